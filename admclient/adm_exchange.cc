@@ -1,0 +1,21 @@
+#include "admclient/adm_exchange.h"
+
+#include <utility>
+
+namespace {
+
+AdmSender g_sender = nullptr;
+
+}  // namespace
+
+int Adm_Protocol() { return 1025; }
+
+AdmSender Adm_Set_Sender(AdmSender sender) { return std::exchange(g_sender, sender); }
+
+TqxPtr Adm_Cmd_Send(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  if (!g_sender) {
+    errbuf = "no connection to the server";
+    return nullptr;
+  }
+  return g_sender(context, std::move(request), cmdtype, errbuf);
+}
