@@ -6,6 +6,51 @@
 #include "object/qx_def.h"
 
 const QxEnum qx_enum_tbl[] = {
+    // Server lists by kind; the LCR ones also name LCR list types (0x100).
+    {256, "enm-resource-type", nullptr},
+    {257, "lst-filetypes", nullptr},
+    {258, "lst-cluster", nullptr},
+    {259, "lst-pglengths", nullptr},
+    {260, "lst-priorities", nullptr},
+    {261, "lst-resolutions", nullptr},
+    {264, "lst-covers", nullptr},
+    {265, "lst-queues", nullptr},
+    {266, "lst-groups", nullptr},
+    {267, "lst-printers", nullptr},
+    {268, "lst-retries", nullptr},
+    {269, "lst-tnps", nullptr},
+    {270, "lst-gnps", nullptr},
+    {271, "lst-lnps", nullptr},
+    {272, "lst-rnps", nullptr},
+    {274, "lst-folders", nullptr},
+    {275, "lst-forms", nullptr},
+    {276, "lst-srvfiles", nullptr},
+    {277, "lst-images", nullptr},
+    {280, "lst-psfonts", nullptr},
+    {281, "lst-pclfonts", nullptr},
+    {282, "lst-companies", nullptr},
+    {283, "lst-alltnps", nullptr},
+    {284, "lst-allgnps", nullptr},
+    {285, "lst-alllnps", nullptr},
+    {286, "lst-allrnps", nullptr},
+    {287, "lst-devrules", nullptr},
+    {288, "lst-lcrrules", nullptr},
+    {289, "lst-lcrhosts", nullptr},
+    {290, "lst-dialcodes", nullptr},
+    {291, "lst-lcrroute", nullptr},
+    {292, "lst-sysenps", nullptr},
+    {293, "lst-templates", nullptr},
+    {295, "lst-dbs", nullptr},
+    {296, "lst-ext", nullptr},
+
+    // Further server lists: faxes, routes, cover tags and log files (0x200).
+    {512, "enm-other-res-type", nullptr},
+    {514, "lst-faxfiles", nullptr},
+    {517, "lst-routes", nullptr},
+    {524, "lst-envtags", nullptr},
+    {525, "lst-arcfiles", nullptr},
+    {526, "lst-logfiles", nullptr},
+
     // Field type codes of the field tables.
     {0x300, "enm-field-code", "field-code"},
     {0x301, "typ-str", nullptr},
@@ -21,7 +66,125 @@ const QxEnum qx_enum_tbl[] = {
     {0x30b, "typ-obj", nullptr},
     {0x30c, "typ-lit", nullptr},
 
-    // Commands of the administration protocol.
+    // Kinds of fax request (0x500).
+    {1280, "enm-request-type", nullptr},
+    {1281, "req-regular", nullptr},
+    {1282, "req-exp", nullptr},
+    {1283, "req-group", nullptr},
+    {1284, "req-recv", nullptr},
+    {1285, "req-recov", nullptr},
+    {1286, "req-usr", nullptr},
+
+    // Commands of the fax client protocol (0x600).
+    {1536, "enm-cmd-type", nullptr},
+    {1549, "cmd-sendfax", nullptr},
+    {1550, "cmd-cancel", nullptr},
+    {1577, "cmd-statlst", nullptr},
+    {1578, "cmd-statlsts", nullptr},
+    {1580, "cmd-reslist", nullptr},
+
+    // When a user is notified of a sent fax; "none" is a synonym (0x800).
+    {2048, "enm-notify-mode", nullptr},
+    {2049, "nty-none", nullptr},
+    {2051, "nty-fail", nullptr},
+    {2049, "none", nullptr},
+
+    // Kinds of user account (0xd00).
+    {3328, "enm-user-type", nullptr},
+    {3329, "usr-ind", nullptr},
+    {3330, "usr-dept", nullptr},
+    {3331, "usr-system", nullptr},
+
+    // Kinds of queue: a single device or a class of devices (0xe00).
+    {3584, "enm-queue-type", nullptr},
+    {3585, "que-device", nullptr},
+    {3586, "que-class", nullptr},
+
+    // Modes of a user: ordinary user or administrator (0xf00).
+    {3840, "enm-user-mode", nullptr},
+    {3841, "usr-reg", nullptr},
+    {3842, "usr-admin", nullptr},
+
+    // States of a logged request (0x1000).
+    {4096, "enm-action-code", nullptr},
+    {4099, "act-expired", nullptr},
+
+    // Kinds of phone book (0x1100).
+    {4352, "enm-pbtype", "phonebook-type"},
+    {4356, "pbt-ext", nullptr},
+
+    // Open modes of a phone book (0x1200).
+    {4608, "enm-pb-mode", nullptr},
+    {4609, "pbm-read", nullptr},
+    {4610, "pbm-write", nullptr},
+
+    // Sort orders of a phone book listing (0x1300).
+    {4864, "enm-pb-sort", nullptr},
+    {4865, "pbs-unsorted", nullptr},
+    {4866, "pbs-alias", nullptr},
+    {4867, "pbs-lname", nullptr},
+    {4868, "pbs-fname", nullptr},
+    {4869, "pbs-company", nullptr},
+
+    // Record commands: where a database read starts (0x1400).
+    {5120, "enm-db-read-cmd", nullptr},
+    {5121, "pbc-next", nullptr},
+    {5122, "pbc-prev", nullptr},
+    {5123, "pbc-first", nullptr},
+    {5124, "pbc-last", nullptr},
+    {5125, "pbc-alias", nullptr},
+    {5126, "pbc-equal", nullptr},
+    {5127, "pbc-gteq", nullptr},
+
+    // Phone book actions (0x1500).
+    {5376, "enm-pb-op-cmd-type", nullptr},
+    {5377, "pbc-create", nullptr},
+    {5378, "pbc-delete", nullptr},
+    {5379, "pbc-open", nullptr},
+    {5380, "pbc-close", nullptr},
+    {5381, "pbc-cntper", nullptr},
+    {5382, "pbc-cntgrp", nullptr},
+    {5383, "pbc-fldinf", nullptr},
+    {5384, "pbc-peradd", nullptr},
+    {5385, "pbc-perupd", nullptr},
+    {5386, "pbc-perdel", nullptr},
+    {5387, "pbc-perget", nullptr},
+    {5388, "pbc-perpos", nullptr},
+    {5389, "pbc-grpadd", nullptr},
+    {5390, "pbc-grpupd", nullptr},
+    {5391, "pbc-grpdel", nullptr},
+    {5392, "pbc-grpget", nullptr},
+    {5393, "pbc-memadd", nullptr},
+    {5394, "pbc-memdel", nullptr},
+    {5395, "pbc-memget", nullptr},
+    {5396, "pbc-memgbg", nullptr},
+    {5397, "pbc-memgbp", nullptr},
+    {5398, "pbc-lstper", nullptr},
+    {5399, "pbc-lstgrp", nullptr},
+
+    // Comparison operators of filter tags (0x1600).
+    {5632, "enm-tag-cmp-op", nullptr},
+    {5633, "cmp-eq", nullptr},
+    {5634, "cmp-ne", nullptr},
+    {5635, "cmp-gt", nullptr},
+    {5636, "cmp-lt", nullptr},
+    {5637, "cmp-ge", nullptr},
+    {5638, "cmp-le", nullptr},
+    {5639, "cmp-ss", nullptr},
+
+    // Folder types: the file areas of the server, of a user and of the client (0x1700).
+    {5888, "enm-fld-type", "folder-type"},
+    {5889, "fld-srvovl", nullptr},
+    {5890, "fld-usrovl", nullptr},
+    {5891, "fld-srvatt", nullptr},
+    {5892, "fld-lclatt", nullptr},
+    {5893, "fld-usratt", nullptr},
+    {5894, "fld-lclarc", nullptr},
+    {5895, "fld-usrarc", nullptr},
+    {5896, "fld-srvimg", nullptr},
+    {5897, "fld-usrimg", nullptr},
+
+    // Commands of the administration protocol (0x1800).
     {6144, "enm-admin-cmd-type", "admin-cmd-type"},
     {6145, "adm-srvstart", nullptr},
     {6146, "adm-srvstop", nullptr},
@@ -146,6 +309,28 @@ const QxEnum qx_enum_tbl[] = {
     {6280, "adm-arcdll", nullptr},
     {6281, "adm-arcret", nullptr},
     {6282, "adm-dbsoct", nullptr},
+
+    // How a user inherits the settings of its profile (0x1900).
+    {6400, "enm-inh-mode", nullptr},
+    {6401, "inh-none", nullptr},
+    {6402, "inh-dynamic", nullptr},
+    {6403, "inh-static", nullptr},
+
+    // Formats of faxes sent by mail; "norm" is a synonym (0x1a00).
+    {6656, "enm-mail-format", nullptr},
+    {6657, "fmt-norm", nullptr},
+    {6657, "norm", nullptr},
+
+    // Kinds of external directory (0x1c00).
+    {7168, "enm-dir-type", "directory-type"},
+    {7169, "ldap", nullptr},
+    {7170, "sync", nullptr},
+    {7171, "db", nullptr},
+
+    // Modes of a device: master or slave of another destination (0x1f00).
+    {7936, "enm-dev-mode", nullptr},
+    {7938, "dvm-master", nullptr},
+    {7939, "dvm-slave", nullptr},
 
     {0, "-1", nullptr},
 };
