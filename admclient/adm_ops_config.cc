@@ -1,0 +1,47 @@
+// Configuration operations served by the server.
+#include <utility>
+
+#include "admclient/adm_codes.h"
+#include "admclient/adm_ops.h"
+#include "admclient/adm_request.h"
+
+// TODO: the types "client" and "local" are served from the client's own INI
+// files; route them to the local configuration module once it offers an entry
+// point with the contract of Adm_Cmd_Send.
+
+TqxPtr Adm_Config_List(TqxObj* context, const char* type, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.text("argchr1", type);
+  return adm_list(context, std::move(req), ADM_CFGLIST, errbuf);
+}
+
+TqxPtr Adm_Config_Get(TqxObj* context, const TqxObj* ini, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.copy("argvobj", ini);
+  return adm_object(context, std::move(req), ADM_CFGGET, errbuf);
+}
+
+int Adm_Config_Set(TqxObj* context, const TqxObj* ini, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.copy("argvobj", ini);
+  return adm_status(context, std::move(req), ADM_CFGSET, errbuf);
+}
+
+int Adm_Config_Check(TqxObj* context, const TqxObj* ini, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.copy("argvobj", ini);
+  return adm_status(context, std::move(req), ADM_CFGCHECK, errbuf);
+}
+
+int Adm_Config_Delete(TqxObj* context, const TqxObj* ini, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.copy("argvobj", ini);
+  return adm_status(context, std::move(req), ADM_CFGDEL, errbuf);
+}
+
+int Adm_Config_Reload(TqxObj* context, const char* object, const char* instance,
+                      std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.text("argchr1", object).text("argchr2", instance);
+  return adm_status(context, std::move(req), ADM_CFGRLD, errbuf);
+}
