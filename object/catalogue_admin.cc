@@ -66,10 +66,10 @@ const QxTypeDef qx_objdef_reqadm{
     "obj-reqadm", nullptr, kReqadmLayout.size, {}, kReqadmLayout.fields.data()};
 
 // obj-list: the node of a list (bag).
-// A list node is descriptor, next, prev, item: the item slot at offset 24
-// is the storage of `objptr`, served by the list hooks.
+// A list node is descriptor, next, prev and item; the item slot (offset 24)
+// is the storage of `objptr`, which the list hooks serve.
 constexpr QxRow kListRows[] = {
-    hooked({"objptr", TYP_OBJ, 0}),
+    {"objptr", TYP_OBJ},
 };
 constexpr auto kListLayout = qx_layout(kListRows, 24);
 constexpr const char* kListAliases[] = {"list", nullptr};
