@@ -3,8 +3,6 @@
 #include <array>
 #include <cctype>
 
-int langid = 0;
-
 namespace {
 
 constexpr std::array<const ResTable*, 6> kLanguages = {

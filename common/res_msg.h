@@ -33,10 +33,6 @@ extern const ResTable res_tbl_piglatin;
 // piglatin, in that order.
 std::span<const ResTable* const> res_languages();
 
-// The process-wide language id (9901 English ... 9907 British), 0 until the
-// program sets it at start-up; date texts of the command handlers use it.
-extern int langid;
-
 // The table whose name equals language ignoring case; the English table for an
 // empty name and for any name not in the directory (so "british" reads
 // English).
