@@ -1,0 +1,232 @@
+// Objects: lookups of types and fields, create, free, copy, merge and the
+// type tests.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "object/qx_internal.h"
+#include "util/kut_string.h"
+
+bool qx_name_eq(std::string_view a, std::string_view b) { return Kut_strccmp(a, b) == 0; }
+
+bool qx_name_eq_loose(std::string_view a, std::string_view b) {
+  return Kut_strccmpc(a, b) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups.
+
+static bool type_matches(const QxTypeDef* def, std::string_view name) {
+  if (qx_name_eq(name, def->name)) return true;
+  if (def->aliases == nullptr) return false;
+  for (const char* const* a = def->aliases; *a != nullptr; ++a) {
+    if (qx_name_eq_loose(name, *a)) return true;
+  }
+  return false;
+}
+
+const QxTypeDef* qx_obj_by_type(std::string_view name) {
+  for (const QxTypeDef* const* d = qx_objs; *d != nullptr; ++d) {
+    if (type_matches(*d, name)) return *d;
+  }
+  return nullptr;
+}
+
+const QxTypeDef* qx_obj_info(const TqxObj* obj) { return obj ? obj->def : nullptr; }
+
+const QxField* qx_field_info(const TqxObj* obj) {
+  const QxTypeDef* def = qx_obj_info(obj);
+  return def ? def->fields : nullptr;
+}
+
+int qx_is_field(const QxField* row, std::string_view name) {
+  if (row == nullptr || row->name == nullptr) return 0;
+  if (qx_name_eq(name, row->name)) return 1;
+  return row->alias != nullptr && qx_name_eq_loose(name, row->alias) ? 1 : 0;
+}
+
+const QxField* qx_field_list(std::string_view name, const QxField* table) {
+  if (table == nullptr) return nullptr;
+  for (const QxField* row = table; row->name != nullptr; ++row) {
+    if (qx_is_field(row, name)) return row;
+  }
+  return nullptr;
+}
+
+const QxField* qx_field(std::string_view name, const TqxObj* obj) {
+  return qx_field_list(name, qx_field_info(obj));
+}
+
+const char* qx_field_name(const QxField* row) { return row ? row->name : nullptr; }
+
+bool qx_is_ptr_type(int32_t type) {
+  return type == TYP_DDAT || type == TYP_SDAT || type == TYP_LIST || type == TYP_OBJ;
+}
+
+// ---------------------------------------------------------------------------
+// Raw storage. Offsets come from the layout, which aligns every slot.
+
+static char* slot(TqxObj* obj, const QxField* row) {
+  return reinterpret_cast<char*>(obj) + row->offset;
+}
+static const char* slot(const TqxObj* obj, const QxField* row) {
+  return reinterpret_cast<const char*>(obj) + row->offset;
+}
+
+int32_t qx_load_i32(const TqxObj* obj, const QxField* row) {
+  int32_t v;
+  std::memcpy(&v, slot(obj, row), sizeof v);
+  return v;
+}
+
+void qx_store_i32(TqxObj* obj, const QxField* row, int32_t v) {
+  std::memcpy(slot(obj, row), &v, sizeof v);
+}
+
+void* qx_load_ptr(const TqxObj* obj, const QxField* row) {
+  void* p;
+  std::memcpy(&p, slot(obj, row), sizeof p);
+  return p;
+}
+
+void qx_store_ptr(TqxObj* obj, const QxField* row, const void* p) {
+  std::memcpy(slot(obj, row), &p, sizeof p);
+}
+
+char* qx_str_slot(TqxObj* obj, const QxField* row) { return slot(obj, row); }
+const char* qx_str_slot(const TqxObj* obj, const QxField* row) { return slot(obj, row); }
+
+static bool is_number_type(int32_t type) {
+  return type == TYP_ENUM || type == TYP_WORD || type == TYP_LONG || type == TYP_BOOL ||
+         type == TYP_TIME;
+}
+
+// ---------------------------------------------------------------------------
+// Generic create, delete and copy.
+
+TqxObj* qx_create_generic(const QxTypeDef* def) {
+  if (def == nullptr || def->size < sizeof(TqxObj)) return nullptr;
+  auto* obj = static_cast<TqxObj*>(std::calloc(1, def->size));
+  if (obj == nullptr) return nullptr;
+  obj->def = def;
+  for (const QxField* row = def->fields; row && row->name; ++row) {
+    if (row->offset >= 0 && is_number_type(row->type)) qx_store_i32(obj, row, -1);
+  }
+  return obj;
+}
+
+int qx_delete_generic(TqxObj* obj) {
+  if (obj == nullptr) return 0;
+  if (obj->def == nullptr) return -1;
+  int rc = 0;
+  for (const QxField* row = obj->def->fields; row && row->name; ++row) {
+    if (row->offset < 0) continue;
+    if (row->type == TYP_LIST || row->type == TYP_OBJ) {
+      auto* nested = static_cast<TqxObj*>(qx_load_ptr(obj, row));
+      if (nested) rc = Tqx_Free_Obj(nested);
+    } else if (row->type == TYP_DDAT) {
+      std::free(qx_load_ptr(obj, row));
+    }
+  }
+  std::free(obj);
+  return rc;
+}
+
+TqxObj* qx_copy_generic(const TqxObj* obj) {
+  if (obj == nullptr || obj->def == nullptr) return nullptr;
+  const QxTypeDef* def = obj->def;
+  auto* copy = static_cast<TqxObj*>(std::malloc(def->size));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(static_cast<void*>(copy), obj, def->size);
+  for (const QxField* row = def->fields; row && row->name; ++row) {
+    if (row->offset < 0) continue;
+    if (row->type == TYP_LIST || row->type == TYP_OBJ) {
+      auto* nested = static_cast<const TqxObj*>(qx_load_ptr(obj, row));
+      qx_store_ptr(copy, row, nested ? Tqx_Copy_Obj(nested) : nullptr);
+    } else if (row->type == TYP_DDAT) {
+      qx_store_ptr(copy, row, nullptr);
+    }
+  }
+  return copy;
+}
+
+TqxObj* qx_build(const QxTypeDef* def) {
+  if (def == nullptr) return nullptr;
+  return def->hooks.create ? def->hooks.create(def) : qx_create_generic(def);
+}
+
+// ---------------------------------------------------------------------------
+// Public object functions.
+
+void TqxDeleter::operator()(TqxObj* obj) const { Tqx_Free_Obj(obj); }
+
+TqxObj* Tqx_Build_Obj(std::string_view type_name) { return qx_build(qx_obj_by_type(type_name)); }
+
+int Tqx_Free_Obj(TqxObj* obj) {
+  if (obj == nullptr) return 0;
+  if (obj->def == nullptr) return -1;
+  return obj->def->hooks.del ? obj->def->hooks.del(obj) : qx_delete_generic(obj);
+}
+
+TqxObj* Tqx_Copy_Obj(const TqxObj* obj) {
+  if (obj == nullptr || obj->def == nullptr) return nullptr;
+  return obj->def->hooks.copy ? obj->def->hooks.copy(obj) : qx_copy_generic(obj);
+}
+
+TqxObj* Tqx_Copy_List(const TqxObj* list) { return Tqx_Copy_Obj(list); }
+
+static void update_string(TqxObj* dst, const TqxObj* src, const QxField* row, int override) {
+  char* d = qx_str_slot(dst, row);
+  const char* s = qx_str_slot(src, row);
+  if (override) {
+    if (s[0] != '\0') std::memcpy(d, s, static_cast<std::size_t>(row->length));
+  } else if (d[0] == '\0') {
+    std::memcpy(d, s, static_cast<std::size_t>(row->length));
+  } else if (d[0] == '!') {
+    d[0] = '\0';
+  }
+}
+
+int Tqx_Update_Obj(TqxObj* dst, const TqxObj* src, int override) {
+  if (dst == nullptr || src == nullptr || dst->def == nullptr || src->def == nullptr) return -1;
+  if (std::strcmp(dst->def->name, src->def->name) != 0) return -1;
+  for (const QxField* row = dst->def->fields; row && row->name; ++row) {
+    if (row->offset < 0) continue;
+    if (row->type == TYP_STR || row->type == TYP_PATH) {
+      update_string(dst, src, row, override);
+    } else if (is_number_type(row->type)) {
+      int32_t s = qx_load_i32(src, row);
+      if (override ? s != -1 : qx_load_i32(dst, row) == -1) qx_store_i32(dst, row, s);
+    }
+  }
+  return 0;
+}
+
+const char* Tqx_Object_Type(const TqxObj* obj) {
+  return obj && obj->def ? obj->def->name : nullptr;
+}
+
+const char* Tqx_Object_Name(const TqxObj* obj) { return Tqx_Object_Type(obj); }
+
+int Tqx_Is_Obj_Type(const TqxObj* obj, std::string_view name) {
+  return obj && obj->def && type_matches(obj->def, name) ? 1 : 0;
+}
+
+int Tqx_Match_Obj_Type(std::string_view name, std::string_view type_name) {
+  const QxTypeDef* def = qx_obj_by_type(type_name);
+  return def && type_matches(def, name) ? 1 : 0;
+}
+
+int Tqx_Field_Type(const TqxObj* obj, std::string_view field) {
+  const QxField* row = qx_field(field, obj);
+  return row ? row->type : -1;
+}
+
+const char* Tqx_Field_Name(const TqxObj* obj, std::string_view field) {
+  return qx_field_name(qx_field(field, obj));
+}
+
+int Tqx_Field_Length(const TqxObj* obj, std::string_view field) {
+  const QxField* row = qx_field(field, obj);
+  return row ? row->length : -1;
+}
