@@ -2,15 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
-std::string tcp_sys_errstr(int err) {
-  char buf[256];
-  // The GNU strerror_r returns a pointer that may or may not be `buf`.
-  const char* text = strerror_r(err, buf, sizeof buf);
-  return text;
-}
+#include "util/errno_text.h"
+
+std::string tcp_sys_errstr(int err) { return Kut_errno_text(err); }
 
 std::string tcp_fmt(const char* format, ...) {
   va_list args;
