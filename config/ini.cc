@@ -1,0 +1,310 @@
+#include "config/ini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "util/errno_text.h"
+#include "util/kut_path.h"
+#include "util/kut_string.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool quoted(std::string_view s) { return s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0]; }
+
+std::string_view unquote(std::string_view s) { return quoted(s) ? s.substr(1, s.size() - 2) : s; }
+
+// Names are kept to CFG_NAMELEN characters.
+std::string_view cut(std::string_view name) { return name.substr(0, std::min(name.size(), CFG_NAMELEN)); }
+
+// The stored name of a section: "TELQOR" is "COMMON".
+std::string_view section_name(std::string_view name) {
+  name = cut(name);
+  return Kut_strccmp(name, "TELQOR") == 0 ? std::string_view("COMMON") : name;
+}
+
+bool same_name(std::string_view a, std::string_view b) { return Kut_strccmp(cut(a), cut(b)) == 0; }
+
+// Parses one line into the table. false when the line is not INI syntax.
+bool parse_line(std::string_view line, CfgTbl& tbl, CfgSection*& current) {
+  line = trim(line);
+  if (line.empty() || line[0] == '#' || line[0] == ';') return true;
+  if (line[0] == '[') {
+    std::size_t close = line.find(']');
+    if (close == std::string_view::npos) return false;
+    std::string_view inner = line.substr(1, close - 1);
+    std::size_t colon = inner.find(':');
+    std::string_view name = trim(inner.substr(0, colon));
+    std::string_view instance = colon == std::string_view::npos ? std::string_view() : trim(inner.substr(colon + 1));
+    current = &cfg_add_obj(tbl, name, instance);
+    return true;
+  }
+  if (current == nullptr) return false;
+  std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  if (eq + 1 == line.size()) return true;  // "name=" carries nothing
+  std::string_view name = unquote(trim(line.substr(0, eq)));
+  std::string_view value = unquote(trim(line.substr(eq + 1)));
+  if (!value.empty() && value[0] == '!') value.remove_prefix(1);
+  cfg_add_ent(*current, name, value);
+  return true;
+}
+
+}  // namespace
+
+CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl) {
+  tbl.clear();
+  CfgReadResult result;
+  FilePtr in(std::fopen(path.c_str(), "r"));
+  if (!in) {
+    result.end = errno == ENOENT ? CfgReadEnd::missing : CfgReadEnd::unreadable;
+    result.error = errno;
+    return result;
+  }
+  CfgSection* current = nullptr;
+  struct LineBuf {
+    char* data = nullptr;
+    std::size_t cap = 0;
+    ~LineBuf() { std::free(data); }
+  } buf;
+  ssize_t len;
+  errno = 0;
+  while ((len = getline(&buf.data, &buf.cap, in.get())) >= 0) {
+    ++result.line;
+    std::string_view line(buf.data, static_cast<std::size_t>(len));
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    // An over-long line or one with a zero byte cannot be kept exactly.
+    bool fits = line.size() <= CFG_LINELEN && line.find('\0') == std::string_view::npos;
+    if (!fits || !parse_line(line, tbl, current)) {
+      result.end = CfgReadEnd::stopped;
+      return result;
+    }
+  }
+  if (std::ferror(in.get())) {
+    result.end = CfgReadEnd::unreadable;
+    result.error = errno ? errno : EIO;
+    return result;
+  }
+  result.line = 0;
+  return result;
+}
+
+CfgTbl cfg_load_tbl(const std::string& path) {
+  CfgTbl tbl;
+  cfg_read_tbl(path, tbl);
+  return tbl;
+}
+
+CfgSection* cfg_find_obj(CfgTbl& tbl, std::string_view name, std::string_view instance) {
+  std::string_view want = section_name(name);
+  for (CfgSection& s : tbl) {
+    if (same_name(s.name, want) && same_name(s.instance, instance)) return &s;
+  }
+  return nullptr;
+}
+
+const CfgSection* cfg_find_obj(const CfgTbl& tbl, std::string_view name, std::string_view instance) {
+  return cfg_find_obj(const_cast<CfgTbl&>(tbl), name, instance);
+}
+
+CfgSection& cfg_add_obj(CfgTbl& tbl, std::string_view name, std::string_view instance) {
+  if (CfgSection* s = cfg_find_obj(tbl, name, instance)) return *s;
+  tbl.push_back(CfgSection{std::string(section_name(name)), std::string(cut(instance)), {}});
+  return tbl.back();
+}
+
+int cfg_add_ent(CfgSection& section, std::string_view name, std::optional<std::string_view> value) {
+  auto it = std::find_if(section.entries.begin(), section.entries.end(),
+                         [name](const CfgEnt& e) { return same_name(e.name, name); });
+  if (!value) {
+    if (it != section.entries.end()) section.entries.erase(it);
+    return 0;
+  }
+  if (it != section.entries.end()) {
+    it->value = std::string(*value);
+  } else {
+    section.entries.push_back(CfgEnt{std::string(cut(name)), std::string(*value), std::nullopt});
+  }
+  return 0;
+}
+
+CfgTbl& cfg_add_entry(CfgTbl& tbl, std::string_view name, std::string_view instance, std::string_view entry,
+                      std::optional<std::string_view> value) {
+  cfg_add_ent(cfg_add_obj(tbl, name, instance), entry, value);
+  return tbl;
+}
+
+CfgTbl& cfg_del_object(CfgTbl& tbl, std::string_view name, std::string_view instance) {
+  std::string_view want = section_name(name);
+  tbl.remove_if([&](const CfgSection& s) {
+    return same_name(s.name, want) && (instance.empty() || same_name(s.instance, instance));
+  });
+  return tbl;
+}
+
+namespace {
+
+bool has_line_break(std::string_view s) { return s.find_first_of(std::string_view("\n\r\0", 3)) != s.npos; }
+
+bool needs_quotes(std::string_view s) {
+  return !s.empty() && (is_blank(s.front()) || is_blank(s.back()) || quoted(s));
+}
+
+// The text of a name or value as written, so that reading gives it back.
+std::string quote(std::string_view s) {
+  return needs_quotes(s) ? "\"" + std::string(s) + "\"" : std::string(s);
+}
+
+bool format_header(const CfgSection& s, std::string& out, std::string& err) {
+  auto bad = [](std::string_view n, bool instance) {
+    return has_line_break(n) || n.find(']') != n.npos || (!instance && n.find(':') != n.npos) || trim(n) != n;
+  };
+  if (bad(s.name, false) || bad(s.instance, true)) {
+    err = "Section name cannot be written: " + s.name;
+    return false;
+  }
+  out += s.instance.empty() ? "[" + s.name + "]\n" : "[" + s.name + ":" + s.instance + "]\n";
+  return true;
+}
+
+bool format_entry(const CfgEnt& e, std::string& out, std::string& err) {
+  if (e.name.find('=') != std::string::npos || has_line_break(e.name) ||
+      (e.value && has_line_break(*e.value))) {
+    err = "Entry cannot be written: " + e.name;
+    return false;
+  }
+  bool protect = !e.name.empty() && (e.name[0] == '#' || e.name[0] == ';' || e.name[0] == '[');
+  std::string line = protect ? "\"" + e.name + "\"" : quote(e.name);
+  line += '=';
+  if (e.value && e.value->empty()) {
+    line += "\"\"";
+  } else if (e.value) {
+    // A leading "!" is dropped on reading, so one more keeps it.
+    line += quote((*e.value)[0] == '!' ? "!" + *e.value : *e.value);
+  }
+  if (line.size() > CFG_LINELEN) {
+    err = "Entry too long: " + e.name;
+    return false;
+  }
+  out += line + '\n';
+  return true;
+}
+
+std::optional<std::string> format_table(const CfgTbl& tbl, std::string& err) {
+  std::string out;
+  bool first = true;
+  for (const CfgSection& s : tbl) {
+    if (s.entries.empty()) continue;
+    if (!first) out += '\n';
+    first = false;
+    if (!format_header(s, out, err)) return std::nullopt;
+    for (const CfgEnt& e : s.entries) {
+      if (!format_entry(e, out, err)) return std::nullopt;
+    }
+  }
+  return out;
+}
+
+int fail(std::string& err, int errnum) {
+  err = Kut_errno_text(errnum);
+  return -1;
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A file beside the target, removed again unless it was renamed into place.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  bool placed = false;
+  ~TempFile() {
+    if (fd >= 0) close(fd);
+    if (!placed && !path.empty()) unlink(path.c_str());
+  }
+};
+
+int write_atomically(const std::string& path, std::string_view text, std::string& err) {
+  std::string target = path;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replace the file the link names, not the link.
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (real) target = real.get();
+  }
+  std::string dir = Kut_dirname(target);
+  if (dir != "." && Kut_make_dir_path(dir, 0775, err) != 0) return -1;
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  TempFile tmp;
+  tmp.path = target + ".XXXXXX";
+  tmp.fd = mkstemp(tmp.path.data());
+  if (tmp.fd < 0) {
+    int e = errno;
+    tmp.path.clear();
+    return fail(err, e);
+  }
+  if (fchmod(tmp.fd, mode) != 0) return fail(err, errno);
+  struct stat dst;
+  if (stat(dir.c_str(), &dst) == 0 && fchown(tmp.fd, dst.st_uid, dst.st_gid) != 0) {
+    errno = 0;  // only a privileged caller may give the file away
+  }
+  if (!write_all(tmp.fd, text) || fsync(tmp.fd) != 0) return fail(err, errno);
+  int fd = tmp.fd;
+  tmp.fd = -1;
+  if (close(fd) != 0) return fail(err, errno);
+  if (rename(tmp.path.c_str(), target.c_str()) != 0) return fail(err, errno);
+  tmp.placed = true;
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int cfg_save_tbl(const CfgTbl& tbl, const std::string& path, std::string& err) {
+  std::optional<std::string> text = format_table(tbl, err);
+  if (!text) return -1;
+  if (path == "-") {
+    if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {
+      return fail(err, errno);
+    }
+    return 0;
+  }
+  return write_atomically(path, *text, err);
+}
