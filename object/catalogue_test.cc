@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "object/catalogue.h"
 #include "object/qx_def.h"
+#include "object/tqx.h"
 
 namespace {
 
@@ -225,6 +227,145 @@ TEST(CatalogueTest, HookedTypesHaveTheirHooks) {
   EXPECT_NE(nullptr, qx_objdef_env.hooks.get);
   EXPECT_NE(nullptr, qx_objdef_faxreq.hooks.get);
   EXPECT_EQ(nullptr, qx_objdef_user.hooks.set);
+}
+
+// ---------------------------------------------------------------------------
+// Every type through the object model.
+
+struct Pair {
+  int kind;
+  std::string name;
+  std::string value;
+  bool operator==(const Pair&) const = default;
+};
+using Pairs = std::vector<Pair>;
+
+int Collect(void* ctx, const char* name, const char* value, int kind) {
+  if (kind == QX_KIND_START || kind == QX_KIND_STOP) return 0;
+  static_cast<Pairs*>(ctx)->push_back({kind, name ? name : "", value ? value : ""});
+  return 0;
+}
+
+Pairs Decompose(const TqxObj* obj) {
+  Pairs out;
+  EXPECT_EQ(0, Tqx_Decomp_Obj(obj, Collect, &out, 0));
+  return out;
+}
+
+struct Feed {
+  const Pairs* pairs;
+  std::size_t next = 0;
+};
+
+int Replay(void* ctx, char* name, char* value, int) {
+  auto* feed = static_cast<Feed*>(ctx);
+  if (feed->next >= feed->pairs->size()) return -1;
+  const Pair& p = (*feed->pairs)[feed->next++];
+  std::snprintf(name, 256, "%s", p.name.c_str());
+  std::snprintf(value, 256, "%s", p.value.c_str());
+  return 0;
+}
+
+TqxObj* Sample(const char* type, int depth);
+
+// Gives every stored field of obj a value of its type; nested objects and
+// list elements (of the element type, else obj-text) get values one level deep.
+void Fill(TqxObj* obj, int depth) {
+  for (const QxField* f = obj->def->fields; f->name != nullptr; ++f) {
+    if (f->offset < 0) continue;
+    const char* elem = f->elemtype != nullptr ? f->elemtype : "obj-text";
+    switch (f->type) {
+      case TYP_STR:
+        EXPECT_EQ(0, Tqx_Set_Char(obj, f->name, "v")) << f->name;
+        break;
+      case TYP_PATH:
+        EXPECT_EQ(0, Tqx_Set_Char(obj, f->name, "/tmp/v")) << f->name;
+        break;
+      case TYP_ENUM:
+        EXPECT_EQ(0, Tqx_Set_Enum(obj, f->name, TYP_STR)) << f->name;
+        break;
+      case TYP_WORD:
+      case TYP_LONG:
+        EXPECT_EQ(0, Tqx_Set(obj, f->name, "7")) << f->name;
+        break;
+      case TYP_BOOL:
+        EXPECT_EQ(0, Tqx_Set_Bool(obj, f->name, 1)) << f->name;
+        break;
+      case TYP_TIME:
+        EXPECT_EQ(0, Tqx_Set_Time(obj, f->name, 86400)) << f->name;
+        break;
+      case TYP_LIST:
+        if (depth > 0) {
+          EXPECT_EQ(0, Tqx_Set_List(obj, f->name, Tqx_Bnew(Sample(elem, depth - 1))));
+        }
+        break;
+      case TYP_OBJ:
+        if (depth > 0) {
+          EXPECT_EQ(0, Tqx_Set_Obj(obj, f->name, Sample(elem, depth - 1)));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TqxObj* Sample(const char* type, int depth) {
+  TqxObj* obj = Tqx_Build_Obj(type);
+  EXPECT_NE(nullptr, obj) << type;
+  if (obj != nullptr) Fill(obj, depth);
+  return obj;
+}
+
+TEST(CatalogueModelTest, EveryTypeBuildsByNameAndAlias) {
+  for (const TypeCase& tc : kTypes) {
+    std::vector<std::string_view> names = tc.aliases;
+    names.push_back(tc.name);
+    for (std::string_view name : names) {
+      TqxPtr obj(Tqx_Build_Obj(name));
+      if (std::string_view(tc.name) == "obj-list") {
+        EXPECT_EQ(nullptr, obj) << "an empty list is the null pointer";
+        continue;
+      }
+      ASSERT_NE(nullptr, obj) << name;
+      EXPECT_STREQ(tc.name, Tqx_Object_Type(obj.get())) << name;
+    }
+  }
+}
+
+TEST(CatalogueModelTest, NamesMatchIgnoringCaseAndSeparators) {
+  TqxPtr user(Tqx_Build_Obj("OBJ-USER"));
+  TqxPtr env(Tqx_Build_Obj("Fax Envelope"));
+  EXPECT_STREQ("obj-user", Tqx_Object_Type(user.get()));
+  EXPECT_STREQ("obj-env", Tqx_Object_Type(env.get()));
+}
+
+// A filled object decomposes into the same pairs as its copy and as the
+// object composed back from those pairs.
+TEST(CatalogueModelTest, EveryTypeCopiesAndRoundTrips) {
+  for (const TypeCase& tc : kTypes) {
+    SCOPED_TRACE(tc.name);
+    TqxPtr obj;
+    if (std::string_view(tc.name) == "obj-list") {
+      obj.reset(Tqx_Bnew(Sample("obj-text", 0)));
+    } else {
+      obj.reset(Sample(tc.name, 1));
+    }
+    ASSERT_NE(nullptr, obj);
+    Pairs pairs = Decompose(obj.get());
+    ASSERT_GE(pairs.size(), 3u);
+    EXPECT_EQ((Pair{QX_KIND_BEG, "objbeg", tc.name}), pairs.front());
+    EXPECT_EQ((Pair{QX_KIND_END, "objend", tc.name}), pairs.back());
+
+    TqxPtr copy(Tqx_Copy_Obj(obj.get()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(pairs, Decompose(copy.get()));
+
+    Feed feed{&pairs};
+    TqxPtr back(Tqx_Comp_Obj(tc.name, Replay, &feed, nullptr));
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(pairs, Decompose(back.get()));
+  }
 }
 
 }  // namespace

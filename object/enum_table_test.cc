@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "object/qx_def.h"
+#include "object/tqx.h"
 
 namespace {
 
@@ -394,6 +395,23 @@ TEST(EnumTableTest, GroupsCarryTheirXmlNames) {
     EXPECT_EQ(it->second, qx_enum_tbl[i].xmlname);
   }
   EXPECT_EQ(5, found);
+}
+
+TEST(EnumTableTest, EveryNameInUseResolvesBothWays) {
+  for (const EnumCase& ec : kEnums) {
+    EXPECT_EQ(ec.value, Tqx_Str_To_Enum(ec.name)) << ec.name;
+    if (ec.canonical) {
+      EXPECT_STREQ(ec.name, Tqx_Enum_To_Str(ec.value)) << ec.value;
+    }
+  }
+}
+
+TEST(EnumTableTest, XmlNamesResolveLoosely) {
+  char buf[TQX_BUFSZ];
+  EXPECT_EQ(0x300, Tqx_Str_To_Enum("Field Code"));
+  EXPECT_EQ(0x1c00, Tqx_Str_To_Enum("directory_type"));
+  EXPECT_STREQ("admin-cmd-type", Tqx_Enum_To_XML(0x1800, buf));
+  EXPECT_STREQ("adm-arclst", Tqx_Enum_To_XML(6278, buf));
 }
 
 }  // namespace
