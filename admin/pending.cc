@@ -1,0 +1,68 @@
+// Commands whose handlers are not built yet. Each answers on standard error
+// that it is not available and fails. A family's own file replaces its lines
+// here: delete a handler's line when its real definition is added.
+#include <cstdio>
+
+#include "admin/handlers.h"
+#include "admin/tqxadmin.h"
+
+namespace {
+
+int not_available() {
+  std::fprintf(stderr, "%s: %s: not available yet\n", ProgName, cmdname);
+  return 1;
+}
+
+}  // namespace
+
+#define ADM_PENDING(handler) \
+  int handler(int, char**) { return not_available(); }
+
+ADM_PENDING(do_ena_cmd)
+ADM_PENDING(do_dis_cmd)
+ADM_PENDING(do_acc_cmd)
+ADM_PENDING(do_rej_cmd)
+ADM_PENDING(do_rcv_cmd)
+ADM_PENDING(do_nrv_cmd)
+ADM_PENDING(do_snd_cmd)
+ADM_PENDING(do_nsd_cmd)
+ADM_PENDING(do_def_cmd)
+ADM_PENDING(do_dev_cmd)
+ADM_PENDING(do_adv_cmd)
+ADM_PENDING(do_udv_cmd)
+ADM_PENDING(do_xdv_cmd)
+ADM_PENDING(do_ldv_cmd)
+ADM_PENDING(do_cls_cmd)
+ADM_PENDING(do_ucl_cmd)
+ADM_PENDING(do_xcl_cmd)
+ADM_PENDING(do_lcl_cmd)
+ADM_PENDING(do_fim_cmd)
+ADM_PENDING(do_lis_cmd)
+ADM_PENDING(do_usr_cmd)
+ADM_PENDING(do_lus_cmd)
+ADM_PENDING(do_dus_cmd)
+ADM_PENDING(do_ini_cmd)
+ADM_PENDING(do_ina_cmd)
+ADM_PENDING(do_inc_cmd)
+ADM_PENDING(do_inl_cmd)
+ADM_PENDING(do_inx_cmd)
+ADM_PENDING(do_srv_cmd)
+ADM_PENDING(do_prt_cmd)
+ADM_PENDING(do_ver_cmd)
+ADM_PENDING(do_log_cmd)
+ADM_PENDING(do_job_cmd)
+ADM_PENDING(do_dbs_cmd)
+ADM_PENDING(do_dia_cmd)
+ADM_PENDING(do_lcr_cmd)
+ADM_PENDING(do_crn_cmd)
+ADM_PENDING(do_arc_cmd)
+ADM_PENDING(do_ftp_cmd)
+ADM_PENDING(do_dir_cmd)
+ADM_PENDING(do_dlg_cmd)
+ADM_PENDING(do_cpy_cmd)
+ADM_PENDING(do_cvr_cmd)
+ADM_PENDING(do_res_cmd)
+ADM_PENDING(do_fil_cmd)
+ADM_PENDING(do_fld_cmd)
+ADM_PENDING(do_img_cmd)
+ADM_PENDING(do_pbs_cmd)

@@ -1,0 +1,31 @@
+#include "common/context_settings.h"
+
+// INI key, -Z key, environment variable, field, setter.
+const CmSetting cm_context_settings[] = {
+    {"UserId",       "UserId",     "ZEMUSER",   nullptr,     cm_set_userid},
+    {"UserName",     "UserName",   "ZEMNAME",   "username",  nullptr},
+    {"Password",     "Password",   nullptr,     "passwd",    nullptr},
+    {"Language",     "Language",   "ZEMLANG",   nullptr,     cm_set_language},
+    {"Locale",       "Locale",     "ZEMLOCALE", "locale",    nullptr},
+    {"Timezone",     "Timezone",   "ZEMTZ",     "timezone",  nullptr},
+    {"DateFormat",   "DateFmt",    "ZEMDATE",   "datefmt",   nullptr},
+    {"TimeFormat",   "TimeFmt",    "ZEMTIME",   "timefmt",   nullptr},
+    {"WorkDir",      "WorkDir",    "ZEMTEMP",   "workdir",   nullptr},
+    {"Hostname",     "Hostname",   "ZEMHOST",   nullptr,     cm_set_host},
+    {"LoginPort",    "LoginPort",  nullptr,     "loginport", nullptr},
+    {"AdminPort",    "AdminPort",  nullptr,     "adminport", nullptr},
+    {"XMLPort",      "XMLPort",    nullptr,     "xmlport",   nullptr},
+    {"OutPort",      "OutPort",    nullptr,     "outport",   nullptr},
+    {"PortRange",    "PortRange",  nullptr,     "outrange",  nullptr},
+    {"MaxBufsize",   "MaxBuf",     nullptr,     "maxbuf",    nullptr},
+    {"TimeOut",      "Timeout",    nullptr,     "timeout",   nullptr},
+    {"DebugMemory",  "DbgMem",     nullptr,     "dbgmem",    nullptr},
+    {"DebugReads",   "DbgReads",   nullptr,     "dbgreads",  nullptr},
+    {"DebugSends",   "DbgSends",   nullptr,     "dbgsends",  nullptr},
+    {"DebugOptions", "DbgOptions", "ZEMOPTS",   nullptr,     cm_set_options},
+    {"SaveCmds",     "SaveCmds",   nullptr,     "savecmds",  nullptr},
+    {"",             "stdin",      nullptr,     nullptr,     cm_set_stdin},
+    {"",             "stdout",     nullptr,     nullptr,     cm_set_stdout},
+    {"",             "stderr",     nullptr,     nullptr,     cm_set_stderr},
+    {"",             nullptr,      nullptr,     nullptr,     nullptr},
+};

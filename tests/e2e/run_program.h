@@ -1,0 +1,26 @@
+// Runs a program as a child process with a given argument vector,
+// environment, working directory and standard input, and collects its
+// standard output, standard error and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunSpec {
+  std::string path;               // the file to execute
+  std::vector<std::string> argv;  // argv[0] included
+  std::vector<std::string> env;   // "NAME=value" entries, the whole environment
+  std::string cwd;                // empty: the test's own
+  std::string stdin_text;
+  std::string stdout_file;        // empty: captured; else standard output goes there
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit status, or 128 + signal number
+};
+
+// Runs spec and waits for the child. Fails the current test when the child
+// cannot be started.
+RunResult run_program(const RunSpec& spec);
