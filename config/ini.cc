@@ -132,6 +132,17 @@ CfgSection& cfg_add_obj(CfgTbl& tbl, std::string_view name, std::string_view ins
   return tbl.back();
 }
 
+CfgEnt* cfg_find_ent(CfgSection& section, std::string_view name) {
+  for (CfgEnt& e : section.entries) {
+    if (same_name(e.name, name)) return &e;
+  }
+  return nullptr;
+}
+
+const CfgEnt* cfg_find_ent(const CfgSection& section, std::string_view name) {
+  return cfg_find_ent(const_cast<CfgSection&>(section), name);
+}
+
 int cfg_add_ent(CfgSection& section, std::string_view name, std::optional<std::string_view> value) {
   auto it = std::find_if(section.entries.begin(), section.entries.end(),
                          [name](const CfgEnt& e) { return same_name(e.name, name); });

@@ -75,6 +75,10 @@ const CfgSection* cfg_find_obj(const CfgTbl& tbl, std::string_view name, std::st
 // The section with that name and instance, appended when it is not there.
 CfgSection& cfg_add_obj(CfgTbl& tbl, std::string_view name, std::string_view instance);
 
+// The entry of that name in the section, or null.
+CfgEnt* cfg_find_ent(CfgSection& section, std::string_view name);
+const CfgEnt* cfg_find_ent(const CfgSection& section, std::string_view name);
+
 // Sets an entry of the section: an existing entry gets the new value, a new
 // one is appended at the end; with no value the entry is removed. Returns 0.
 int cfg_add_ent(CfgSection& section, std::string_view name, std::optional<std::string_view> value);
