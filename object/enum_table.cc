@@ -277,7 +277,7 @@ const QxEnum qx_enum_tbl[] = {
     {6247, "adm-dlgdel", nullptr},
     {6248, "adm-dlglst", nullptr},
     {6249, "adm-dlgupd", nullptr},
-    {6250, "adm-pbcmd", nullptr},
+    {6250, "adm-pbcom", nullptr},
     {6251, "adm-cvrfix", nullptr},
     {6252, "adm-fldput", nullptr},
     {6253, "adm-fldget", nullptr},

@@ -258,7 +258,7 @@ const EnumCase kEnums[] = {
     {6247, "adm-dlgdel", true},
     {6248, "adm-dlglst", true},
     {6249, "adm-dlgupd", true},
-    {6250, "adm-pbcmd", true},
+    {6250, "adm-pbcom", true},
     {6251, "adm-cvrfix", true},
     {6252, "adm-fldput", true},
     {6253, "adm-fldget", true},
