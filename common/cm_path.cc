@@ -1,0 +1,167 @@
+#include "common/cm_path.h"
+
+#include "util/kut_path.h"
+
+namespace {
+
+constexpr std::size_t kMaxUserid = 31;
+
+std::string under(std::string_view base, std::string_view name) { return Kut_joinpath(base, name); }
+
+// A part of a user id that stays inside its directory.
+bool safe_part(std::string_view part) {
+  return !part.empty() && part != "." && part != ".." &&
+         part.find_first_of("/\\") == std::string_view::npos;
+}
+
+// The user directory with name below it, or "" when the user id is refused.
+std::string below_user(std::string_view telqdir, std::string_view userid, std::string_view name) {
+  std::string dir = cm_path_user_dir(telqdir, userid);
+  return dir.empty() ? dir : under(dir, name);
+}
+
+std::string fifo(std::string_view telqdir, std::string_view name) {
+  return under(cm_path_fifo_dir(telqdir), name);
+}
+
+std::string numbered_fifo(std::string_view telqdir, const char* prefix, int n) {
+  std::string path = cm_path_fifo_dir(telqdir);
+  Kut_appendfmt(path, "%s%02d", prefix, n);
+  return path;
+}
+
+}  // namespace
+
+std::string cm_path_spool_dir(std::string_view telqdir) { return under(telqdir, "spool"); }
+std::string cm_path_lib_dir(std::string_view telqdir) { return under(telqdir, "lib"); }
+std::string cm_path_bin_dir(std::string_view telqdir) { return under(telqdir, "bin"); }
+std::string cm_path_lbin_dir(std::string_view telqdir) { return under(telqdir, "lbin"); }
+std::string cm_path_faxq_dir(std::string_view telqdir) { return under(telqdir, "faxq"); }
+std::string cm_path_autosend_dir(std::string_view telqdir) { return under(telqdir, "autosend"); }
+std::string cm_path_zemnet_dir(std::string_view telqdir) { return under(telqdir, "zemnet"); }
+std::string cm_path_company_dir(std::string_view telqdir) { return under(telqdir, "company"); }
+std::string cm_path_routes_file(std::string_view telqdir) { return under(telqdir, "faxq/.routes"); }
+std::string cm_path_autofail_dir(std::string_view telqdir) { return under(telqdir, "autosend/failed"); }
+std::string cm_path_autotypes_dir(std::string_view telqdir) { return under(telqdir, "lib/autotypes"); }
+std::string cm_path_covers_dir(std::string_view telqdir) { return under(telqdir, "lib/covers"); }
+std::string cm_path_groups_dir(std::string_view telqdir) { return under(telqdir, "lib/groups"); }
+std::string cm_path_images_dir(std::string_view telqdir) { return under(telqdir, "lib/images"); }
+std::string cm_path_attach_dir(std::string_view telqdir) { return under(telqdir, "lib/attach"); }
+std::string cm_path_fims_dir(std::string_view telqdir) { return under(telqdir, "lib/fims"); }
+std::string cm_path_fonts_dir(std::string_view telqdir) { return under(telqdir, "lib/fonts"); }
+std::string cm_path_forms_dir(std::string_view telqdir) { return under(telqdir, "lib/forms"); }
+std::string cm_path_templates_dir(std::string_view telqdir) { return under(telqdir, "lib/templates"); }
+std::string cm_path_enp_dir(std::string_view telqdir) { return under(telqdir, "lib/enp"); }
+std::string cm_path_fxpcl_dir(std::string_view telqdir) { return under(telqdir, "lib/fxpcl"); }
+std::string cm_path_fxscript_dir(std::string_view telqdir) { return under(telqdir, "lib/fxscript"); }
+std::string cm_path_help_dir(std::string_view telqdir) { return under(telqdir, "lib/help"); }
+std::string cm_path_faxtcl_dir(std::string_view telqdir) { return under(telqdir, "lib/faxtcl"); }
+std::string cm_path_sysini_file(std::string_view telqdir) { return under(telqdir, "lib/zemsrv.ini"); }
+std::string cm_path_usrini_file(std::string_view telqdir) { return under(telqdir, "lib/telqor.ini"); }
+std::string cm_path_retry_file(std::string_view telqdir) { return under(telqdir, "lib/retrys.lst"); }
+std::string cm_path_crontab_file(std::string_view telqdir) { return under(telqdir, "lib/crontab.lst"); }
+std::string cm_path_prtlist_file(std::string_view telqdir) { return under(telqdir, "lib/printers.lst"); }
+std::string cm_path_maillist_file(std::string_view telqdir) { return under(telqdir, "lib/mailers.lst"); }
+std::string cm_path_dialcode_file(std::string_view telqdir) { return under(telqdir, "lib/dialcode.lst"); }
+std::string cm_path_dialcvt_file(std::string_view telqdir) { return under(telqdir, "lib/dialcvt.lst"); }
+std::string cm_path_autotypes_file(std::string_view telqdir) { return under(telqdir, "lib/autotypes.lst"); }
+std::string cm_path_rejects_file(std::string_view telqdir) { return under(telqdir, "lib/rejects.lst"); }
+std::string cm_path_netaccess_file(std::string_view telqdir) { return under(telqdir, "lib/netaccess.ini"); }
+std::string cm_path_archsnd_dir(std::string_view telqdir) { return under(telqdir, "spool/archive/sent"); }
+std::string cm_path_archrcv_dir(std::string_view telqdir) { return under(telqdir, "spool/archive/rcvd"); }
+std::string cm_path_archdbs_dir(std::string_view telqdir) { return under(telqdir, "spool/archive/dbs"); }
+std::string cm_path_dbs_dir(std::string_view telqdir) { return under(telqdir, "spool/dbs"); }
+std::string cm_path_expired_dir(std::string_view telqdir) { return under(telqdir, "spool/expired"); }
+std::string cm_path_infax_dir(std::string_view telqdir) { return under(telqdir, "spool/in"); }
+std::string cm_path_logs_dir(std::string_view telqdir) { return under(telqdir, "spool/logs"); }
+std::string cm_path_fifo_dir(std::string_view telqdir) { return under(telqdir, "spool/fifos"); }
+std::string cm_path_temp_dir(std::string_view telqdir) { return under(telqdir, "spool/temp"); }
+std::string cm_path_requests_dir(std::string_view telqdir) { return under(telqdir, "spool/temp"); }
+std::string cm_path_mail_dir(std::string_view telqdir) { return under(telqdir, "spool/mail"); }
+std::string cm_path_netspool_dir(std::string_view telqdir) { return under(telqdir, "zemnet/netspool"); }
+std::string cm_path_xmlspool_dir(std::string_view telqdir) { return under(telqdir, "zemnet/xmlspool"); }
+std::string cm_path_clients_dir(std::string_view telqdir) { return under(telqdir, "zemnet/clients"); }
+std::string cm_path_clients_file(std::string_view telqdir) { return under(telqdir, "zemnet/clients/clients.lst"); }
+std::string cm_path_netqueue_dir(std::string_view telqdir) { return under(telqdir, "zemnet/netspool/queued"); }
+std::string cm_path_cfifo_file(std::string_view telqdir) { return fifo(telqdir, "cfifo"); }
+std::string cm_path_rfifo_file(std::string_view telqdir) { return fifo(telqdir, "rfifo"); }
+std::string cm_path_gfifo_file(std::string_view telqdir) { return fifo(telqdir, "gfifo"); }
+std::string cm_path_efifo_file(std::string_view telqdir) { return fifo(telqdir, "efifo"); }
+std::string cm_path_mfifo_file(std::string_view telqdir) { return fifo(telqdir, "mfifo"); }
+std::string cm_path_tfifo_file(std::string_view telqdir) { return fifo(telqdir, "tfifo"); }
+std::string cm_path_qfifo_file(std::string_view telqdir) { return fifo(telqdir, "qfifo"); }
+std::string cm_path_pfifo_file(std::string_view telqdir) { return fifo(telqdir, "pfifo"); }
+std::string cm_path_xfifo_file(std::string_view telqdir) { return fifo(telqdir, "xfifo"); }
+std::string cm_path_uini_file(std::string_view homedir) { return under(homedir, "telqor.ini"); }
+std::string cm_path_harc_dir(std::string_view homedir) { return under(homedir, "archive"); }
+std::string cm_path_hatt_dir(std::string_view homedir) { return under(homedir, "attach"); }
+std::string cm_path_filelist_file(std::string_view homedir) { return under(homedir, "files.lst"); }
+std::string cm_path_fldrlist_file(std::string_view homedir) { return under(homedir, "folders.lst"); }
+std::string cm_path_uarc_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "archive");
+}
+std::string cm_path_uopt_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "options");
+}
+std::string cm_path_uimg_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "images");
+}
+std::string cm_path_uatt_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "attach");
+}
+std::string cm_path_ufrm_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "forms");
+}
+std::string cm_path_ucvr_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "covers");
+}
+std::string cm_path_ugrp_dir(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, "groups");
+}
+std::string cm_path_events_file(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, ".events");
+}
+std::string cm_path_faxes_file(std::string_view telqdir, std::string_view userid) {
+  return below_user(telqdir, userid, ".faxes");
+}
+
+std::string cm_path_dfifo_file(std::string_view telqdir, int n) {
+  return numbered_fifo(telqdir, "fim", n);
+}
+
+std::string cm_path_ufifo_file(std::string_view telqdir, int n) {
+  return numbered_fifo(telqdir, "dmn", n);
+}
+
+std::string cm_path_user_dir(std::string_view telqdir, std::string_view userid) {
+  if (userid.size() > kMaxUserid) return {};
+  const std::size_t slash = userid.find('/');
+  if (slash == std::string_view::npos) {
+    return safe_part(userid) ? under(cm_path_faxq_dir(telqdir), userid) : std::string();
+  }
+  const std::string_view user = userid.substr(0, slash);
+  const std::string_view company = userid.substr(slash + 1);
+  if (!safe_part(user) || !safe_part(company)) return {};
+  std::string path = under(cm_path_company_dir(telqdir), company);
+  Kut_appendpath(path, "faxq");
+  Kut_appendpath(path, user);
+  return path;
+}
+
+std::string cm_path_archive_dir(std::string_view telqdir, std::string_view homedir,
+                                std::string_view userid, int32_t type) {
+  const bool have_telqdir = !telqdir.empty();
+  const bool have_homedir = !homedir.empty();
+  switch (type) {
+    case CM_FLD_SRVOVL: return have_telqdir ? cm_path_forms_dir(telqdir) : std::string();
+    case CM_FLD_SRVATT: return have_telqdir ? cm_path_attach_dir(telqdir) : std::string();
+    case CM_FLD_SRVIMG: return have_telqdir ? cm_path_images_dir(telqdir) : std::string();
+    case CM_FLD_LCLATT: return have_homedir ? cm_path_hatt_dir(homedir) : std::string();
+    case CM_FLD_LCLARC: return have_homedir ? cm_path_harc_dir(homedir) : std::string();
+    case CM_FLD_USROVL: return have_telqdir ? cm_path_ufrm_dir(telqdir, userid) : std::string();
+    case CM_FLD_USRATT: return have_telqdir ? cm_path_uatt_dir(telqdir, userid) : std::string();
+    case CM_FLD_USRARC: return have_telqdir ? cm_path_uarc_dir(telqdir, userid) : std::string();
+    case CM_FLD_USRIMG: return have_telqdir ? cm_path_uimg_dir(telqdir, userid) : std::string();
+    default: return {};
+  }
+}
