@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/errno_text.h"
 #include "xml/base64.h"
 
 namespace {
@@ -211,7 +212,7 @@ bool open_received_file(XmlReadState& st, const char* sender) {
       return true;
     }
     if (errno != EEXIST) {
-      stop(st, "cannot create file " + path + ": " + std::strerror(errno));
+      stop(st, "cannot create file " + path + ": " + Kut_errno_text(errno));
       return false;
     }
   }
@@ -310,7 +311,7 @@ void put_content(XmlReadState& st, const char* bytes, std::size_t n) {
       ssize_t w = ::write(p.fd, bytes, n);
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) {
-        stop(st, "cannot write file " + p.path + ": " + std::strerror(errno));
+        stop(st, "cannot write file " + p.path + ": " + Kut_errno_text(errno));
         return;
       }
       bytes += w;
@@ -393,7 +394,7 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
     int fd = p.fd;
     p.fd = -1;
     if (::close(fd) != 0) {
-      stop(st, "cannot write file " + p.path + ": " + std::strerror(errno));
+      stop(st, "cannot write file " + p.path + ": " + Kut_errno_text(errno));
       return;
     }
   }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/errno_text.h"
 #include "xml/base64.h"
 
 namespace {
@@ -73,7 +74,7 @@ int put_ddat(XmlWriteState& st, const XdNode* node) {
 int put_embedded_file(XmlWriteState& st, const XdNode* node) {
   int fd = ::open(node->value(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *st.errbuf = std::string("cannot open file ") + node->value() + ": " + std::strerror(errno);
+    *st.errbuf = std::string("cannot open file ") + node->value() + ": " + Kut_errno_text(errno);
     return -1;
   }
   indent(st.out, st.depth);
@@ -90,7 +91,7 @@ int put_embedded_file(XmlWriteState& st, const XdNode* node) {
       ssize_t r = ::read(fd, buf + got, kLineBytes - got);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
-        *st.errbuf = std::string("cannot read file ") + node->value() + ": " + std::strerror(errno);
+        *st.errbuf = std::string("cannot read file ") + node->value() + ": " + Kut_errno_text(errno);
         rc = -1;
         break;
       }
@@ -131,7 +132,7 @@ int put_child(XmlWriteState& st, const XdNode* node) {
 
 int fwrite_sink(std::FILE* stream, std::span<const char> bytes, std::string& err) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
-    err = std::strerror(errno);
+    err = Kut_errno_text(errno);
     return -1;
   }
   return 0;
@@ -241,7 +242,7 @@ int xml_save_fp(std::FILE* stream, const XdNode* doc, bool files, std::string& e
   };
   if (xml_put(sink, doc, files, errbuf) != 0) return -1;
   if (std::fflush(stream) != 0) {
-    errbuf = std::strerror(errno);
+    errbuf = Kut_errno_text(errno);
     return -1;
   }
   return 0;
@@ -256,12 +257,12 @@ int xml_save(const std::string& path, const XdNode* doc, bool files, std::string
   if (path == "-") return xml_save_fp(stdout, doc, files, errbuf);
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) {
-    errbuf = "cannot open output file " + path + ": " + std::strerror(errno);
+    errbuf = "cannot open output file " + path + ": " + Kut_errno_text(errno);
     return -1;
   }
   int rc = xml_save_fp(f, doc, files, errbuf);
   if (std::fclose(f) != 0 && rc == 0) {
-    errbuf = std::strerror(errno);
+    errbuf = Kut_errno_text(errno);
     rc = -1;
   }
   return rc;
