@@ -172,13 +172,16 @@ std::string cm_lang_tmstr(int32_t id, std::time_t t) {
     case CM_LANG_ITALIAN:
     case CM_LANG_SPANISH:
     case CM_LANG_BRITISH:
-      std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d", tm.tm_mday, month, tm.tm_hour, tm.tm_min);
+      std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d", tm.tm_mday, month, tm.tm_hour,
+                    tm.tm_min);
       break;
     case CM_LANG_GERMAN:
-      std::snprintf(buf, sizeof buf, "%02d.%02d %02d:%02d", tm.tm_mday, month, tm.tm_hour, tm.tm_min);
+      std::snprintf(buf, sizeof buf, "%02d.%02d %02d:%02d", tm.tm_mday, month, tm.tm_hour,
+                    tm.tm_min);
       break;
     default:
-      std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d", month, tm.tm_mday, tm.tm_hour, tm.tm_min);
+      std::snprintf(buf, sizeof buf, "%02d/%02d %02d:%02d", month, tm.tm_mday, tm.tm_hour,
+                    tm.tm_min);
       break;
   }
   return buf;

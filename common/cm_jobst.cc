@@ -15,8 +15,8 @@ using Record = std::array<unsigned char, CM_JOBST_SIZE>;
 
 // The integer members in file order, from offset 96.
 constexpr int32_t CmJob::*kInts[] = {
-    &CmJob::seqno,    &CmJob::gseqno,  &CmJob::submittime, &CmJob::sendtime,
-    &CmJob::prilevel, &CmJob::nummems, &CmJob::numqueued,  &CmJob::numsent,
+    &CmJob::seqno,     &CmJob::gseqno,  &CmJob::submittime, &CmJob::sendtime,
+    &CmJob::prilevel,  &CmJob::nummems, &CmJob::numqueued,  &CmJob::numsent,
     &CmJob::numfailed, &CmJob::numatts, &CmJob::aresult,
 };
 constexpr std::string CmJob::*kStrs[] = {&CmJob::clientid, &CmJob::asgque, &CmJob::actque};
@@ -95,27 +95,27 @@ TqxPtr cm_job_to_fr(const CmJob& record) {
   TqxPtr fr(Tqx_Build_Obj("obj-faxreq"));
   if (!fr) return nullptr;
   TqxObj* f = fr.get();
-  const bool ok =
-      Tqx_Set_Char(f, "clientid", record.clientid.c_str()) == 0 &&
-      Tqx_Set_Char(f, "asgque", record.asgque.c_str()) == 0 &&
-      Tqx_Set_Char(f, "actque", record.actque.c_str()) == 0 &&
-      Tqx_Set_Long(f, "seqno", record.seqno) == 0 && Tqx_Set_Long(f, "gseqno", record.gseqno) == 0 &&
-      Tqx_Set_Time(f, "submittime", record.submittime) == 0 &&
-      Tqx_Set_Time(f, "sendtime", record.sendtime) == 0 &&
-      Tqx_Set_Word(f, "prilevel", record.prilevel) == 0 &&
-      Tqx_Set_Word(f, "nummems", record.nummems) == 0 &&
-      Tqx_Set_Word(f, "numqueued", record.numqueued) == 0 &&
-      Tqx_Set_Word(f, "numsent", record.numsent) == 0 &&
-      Tqx_Set_Word(f, "numfailed", record.numfailed) == 0 &&
-      Tqx_Set_Word(f, "numatts", record.numatts) == 0 &&
-      Tqx_Set_Word(f, "aresult", record.aresult) == 0;
+  const bool ok = Tqx_Set_Char(f, "clientid", record.clientid.c_str()) == 0 &&
+                  Tqx_Set_Char(f, "asgque", record.asgque.c_str()) == 0 &&
+                  Tqx_Set_Char(f, "actque", record.actque.c_str()) == 0 &&
+                  Tqx_Set_Long(f, "seqno", record.seqno) == 0 &&
+                  Tqx_Set_Long(f, "gseqno", record.gseqno) == 0 &&
+                  Tqx_Set_Time(f, "submittime", record.submittime) == 0 &&
+                  Tqx_Set_Time(f, "sendtime", record.sendtime) == 0 &&
+                  Tqx_Set_Word(f, "prilevel", record.prilevel) == 0 &&
+                  Tqx_Set_Word(f, "nummems", record.nummems) == 0 &&
+                  Tqx_Set_Word(f, "numqueued", record.numqueued) == 0 &&
+                  Tqx_Set_Word(f, "numsent", record.numsent) == 0 &&
+                  Tqx_Set_Word(f, "numfailed", record.numfailed) == 0 &&
+                  Tqx_Set_Word(f, "numatts", record.numatts) == 0 &&
+                  Tqx_Set_Word(f, "aresult", record.aresult) == 0;
   return ok ? std::move(fr) : nullptr;
 }
 
 void cm_jobs_sort(std::vector<CmJob>& jobs) {
   auto key = [](const CmJob& j) {
-    return std::make_tuple(!j.asgque.empty() && j.asgque[0] == '*', j.sendtime, -int64_t{j.prilevel},
-                           j.seqno, j.gseqno);
+    return std::make_tuple(!j.asgque.empty() && j.asgque[0] == '*', j.sendtime,
+                           -int64_t{j.prilevel}, j.seqno, j.gseqno);
   };
   std::stable_sort(jobs.begin(), jobs.end(),
                    [&](const CmJob& a, const CmJob& b) { return key(a) < key(b); });

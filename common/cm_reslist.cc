@@ -45,13 +45,21 @@ TqxPtr code_list(std::span<const CmCode> table, std::string_view language, unsig
 
 }  // namespace
 
-TqxPtr cm_flow_list(std::string_view language) { return code_list(cm_flow_tbl, language, kNameDesc); }
-TqxPtr cm_spkr_list(std::string_view language) { return code_list(cm_spkr_tbl, language, kNameDesc); }
+TqxPtr cm_flow_list(std::string_view language) {
+  return code_list(cm_flow_tbl, language, kNameDesc);
+}
+TqxPtr cm_spkr_list(std::string_view language) {
+  return code_list(cm_spkr_tbl, language, kNameDesc);
+}
 TqxPtr cm_prior_list(std::string_view language) { return code_list(cm_prior_tbl, language, kDflt); }
 TqxPtr cm_pglen_list(std::string_view language) { return code_list(cm_pglen_tbl, language, kDflt); }
 TqxPtr cm_reso_list(std::string_view language) { return code_list(cm_reso_tbl, language, kDflt); }
-TqxPtr cm_aresult_list(std::string_view language) { return code_list(cm_aresult_tbl, language, kType); }
-TqxPtr cm_rresult_list(std::string_view language) { return code_list(cm_rresult_tbl, language, kType); }
+TqxPtr cm_aresult_list(std::string_view language) {
+  return code_list(cm_aresult_tbl, language, kType);
+}
+TqxPtr cm_rresult_list(std::string_view language) {
+  return code_list(cm_rresult_tbl, language, kType);
+}
 
 TqxPtr cm_lang_list(std::string_view language) {
   TqxPtr bag;
