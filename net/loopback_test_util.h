@@ -6,8 +6,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,11 +34,13 @@ inline int bound_port(int sock) {
   return ntohs(a.sin_port);
 }
 
-// Finds `n` consecutive free ports above 20000 and keeps them busy in `held`.
-// Returns the first port.
+// Finds `n` consecutive free ports between 20000 and 32000 (below the range
+// the system hands out for outgoing connections) and keeps them busy in
+// `held`. Returns the first port, or -1.
 inline int hold_free_ports(int n, std::vector<UniqueFd>& held) {
+  static std::minstd_rand pick(std::random_device{}());
   for (int tries = 0; tries < 200; ++tries) {
-    int base = 20000 + std::rand() % 30000;
+    int base = 20000 + static_cast<int>(pick() % 12000);
     held.clear();
     for (int i = 0; i < n; ++i) {
       UniqueFd s = bind_loopback(base + i);
