@@ -9,11 +9,11 @@
 #include <cstring>
 #include <optional>
 
+#include "common/cm_path.h"
 #include "common/context_settings.h"
 #include "config/cfg_list.h"
 #include "util/kut_env.h"
 #include "util/kut_optget.h"
-#include "util/kut_path.h"
 #include "util/kut_string.h"
 
 namespace {
@@ -34,20 +34,14 @@ void set_text(TqxObj* context, const char* field, const std::string& value) {
   Tqx_Set_Char(context, field, value.c_str());
 }
 
-// TODO: use cm_path_usrini_file and cm_path_uini_file once the directory
-// layout functions are in common/.
-// The system's telqor.ini: lib/telqor.ini under the installation directory.
-std::string system_ini_path(const char* telqdir) { return Kut_joinpath(telqdir, "lib/telqor.ini"); }
-// The caller's telqor.ini: directly in the private TELQOR directory.
-std::string user_ini_path(const char* homedir) { return Kut_joinpath(homedir, "telqor.ini"); }
-
-// Opens path as a test, then reopens stream on it with the same mode.
+// Opens path as a test, then reopens stream on it with the same mode. Files
+// that cannot be opened leave the stream as it was, without a message.
 void reopen_stream(const char* value, const char* mode, std::FILE* stream) {
   if (value == nullptr || value[0] == '\0' || std::strcmp(value, "-") == 0) return;
   std::FILE* test = std::fopen(value, mode);
   if (test == nullptr) return;
   std::fclose(test);
-  std::freopen(value, mode, stream);
+  if (std::freopen(value, mode, stream) == nullptr) return;
 }
 
 // The memory report of a context whose dbgmem level is 1 or more: the heap's
@@ -89,10 +83,10 @@ void set_defaults(TqxObj* context, int argc, char* const* argv, int category) {
 void apply_ini_files(TqxObj* context) {
   CfgList config;
   if (const char* telqdir = Tqx_Get_Char(context, "telqdir"); telqdir != nullptr) {
-    cfg_load(config, system_ini_path(telqdir), "LOGIN", "");
+    cfg_load(config, cm_path_usrini_file(telqdir), "LOGIN", "");
   }
   if (const char* homedir = Tqx_Get_Char(context, "homedir"); homedir != nullptr) {
-    cfg_load(config, user_ini_path(homedir), "LOGIN", "");
+    cfg_load(config, cm_path_uini_file(homedir), "LOGIN", "");
   }
   for (const CmSetting* row = cm_context_settings; row->optkey != nullptr; ++row) {
     if (row->inikey[0] == '\0') continue;
