@@ -73,13 +73,19 @@ bool parse_line(std::string_view line, CfgTbl& tbl, CfgSection*& current) {
 
 CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl) {
   tbl.clear();
-  CfgReadResult result;
   FilePtr in(std::fopen(path.c_str(), "r"));
   if (!in) {
+    CfgReadResult result;
     result.end = errno == ENOENT ? CfgReadEnd::missing : CfgReadEnd::unreadable;
     result.error = errno;
     return result;
   }
+  return cfg_read_stream(in.get(), tbl);
+}
+
+CfgReadResult cfg_read_stream(std::FILE* in, CfgTbl& tbl) {
+  tbl.clear();
+  CfgReadResult result;
   CfgSection* current = nullptr;
   struct LineBuf {
     char* data = nullptr;
@@ -88,7 +94,7 @@ CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl) {
   } buf;
   ssize_t len;
   errno = 0;
-  while ((len = getline(&buf.data, &buf.cap, in.get())) >= 0) {
+  while ((len = getline(&buf.data, &buf.cap, in)) >= 0) {
     ++result.line;
     std::string_view line(buf.data, static_cast<std::size_t>(len));
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -99,7 +105,7 @@ CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl) {
       return result;
     }
   }
-  if (std::ferror(in.get())) {
+  if (std::ferror(in)) {
     result.end = CfgReadEnd::unreadable;
     result.error = errno ? errno : EIO;
     return result;
@@ -174,7 +180,7 @@ CfgTbl& cfg_del_object(CfgTbl& tbl, std::string_view name, std::string_view inst
 
 namespace {
 
-bool has_line_break(std::string_view s) { return s.find_first_of(std::string_view("\n\r\0", 3)) != s.npos; }
+bool has_line_break(std::string_view s) { return s.find_first_of(std::string_view("\n\0", 2)) != s.npos; }
 
 bool needs_quotes(std::string_view s) {
   return !s.empty() && (is_blank(s.front()) || is_blank(s.back()) || quoted(s));
@@ -220,7 +226,9 @@ bool format_entry(const CfgEnt& e, std::string& out, std::string& err) {
   return true;
 }
 
-std::optional<std::string> format_table(const CfgTbl& tbl, std::string& err) {
+}  // namespace
+
+std::optional<std::string> cfg_format_tbl(const CfgTbl& tbl, std::string& err) {
   std::string out;
   bool first = true;
   for (const CfgSection& s : tbl) {
@@ -234,6 +242,8 @@ std::optional<std::string> format_table(const CfgTbl& tbl, std::string& err) {
   }
   return out;
 }
+
+namespace {
 
 int fail(std::string& err, int errnum) {
   err = Kut_errno_text(errnum);
@@ -309,7 +319,7 @@ int write_atomically(const std::string& path, std::string_view text, std::string
 }  // namespace
 
 int cfg_save_tbl(const CfgTbl& tbl, const std::string& path, std::string& err) {
-  std::optional<std::string> text = format_table(tbl, err);
+  std::optional<std::string> text = cfg_format_tbl(tbl, err);
   if (!text) return -1;
   if (path == "-") {
     if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {

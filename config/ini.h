@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <list>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ struct CfgReadResult {
 // ended. Whatever ends the reading, tbl holds what was read up to there.
 CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl);
 
+// As cfg_read_tbl, from an open stream (never "missing").
+CfgReadResult cfg_read_stream(std::FILE* in, CfgTbl& tbl);
+
 // The table of the file at path; empty for a missing or unreadable file.
 CfgTbl cfg_load_tbl(const std::string& path);
 
@@ -67,6 +71,11 @@ CfgTbl cfg_load_tbl(const std::string& path);
 // quoted or escaped. 0, or -1 with a one-line reason in err (the system's
 // error text, or why the table cannot be written) and the old file untouched.
 int cfg_save_tbl(const CfgTbl& tbl, const std::string& path, std::string& err);
+
+// The text cfg_save_tbl writes, or nothing with the reason in err when the
+// table holds a name or value that would not read back (a line break, "=" in
+// an entry name, "]" or ":" in a section name, a line over CFG_LINELEN).
+std::optional<std::string> cfg_format_tbl(const CfgTbl& tbl, std::string& err);
 
 // The section with that name and instance (empty for none), or null.
 CfgSection* cfg_find_obj(CfgTbl& tbl, std::string_view name, std::string_view instance);
