@@ -36,9 +36,13 @@ std::string_view unquote(std::string_view s) { return quoted(s) ? s.substr(1, s.
 // Names are kept to CFG_NAMELEN characters.
 std::string_view cut(std::string_view name) { return name.substr(0, std::min(name.size(), CFG_NAMELEN)); }
 
+// A section or instance name as stored: cut, and without surrounding blanks,
+// which a header cannot hold.
+std::string_view header_part(std::string_view name) { return trim(cut(trim(name))); }
+
 // The stored name of a section: "TELQOR" is "COMMON".
 std::string_view section_name(std::string_view name) {
-  name = cut(name);
+  name = header_part(name);
   return Kut_strccmp(name, "TELQOR") == 0 ? std::string_view("COMMON") : name;
 }
 
@@ -123,7 +127,7 @@ CfgTbl cfg_load_tbl(const std::string& path) {
 CfgSection* cfg_find_obj(CfgTbl& tbl, std::string_view name, std::string_view instance) {
   std::string_view want = section_name(name);
   for (CfgSection& s : tbl) {
-    if (same_name(s.name, want) && same_name(s.instance, instance)) return &s;
+    if (same_name(s.name, want) && same_name(s.instance, header_part(instance))) return &s;
   }
   return nullptr;
 }
@@ -134,7 +138,7 @@ const CfgSection* cfg_find_obj(const CfgTbl& tbl, std::string_view name, std::st
 
 CfgSection& cfg_add_obj(CfgTbl& tbl, std::string_view name, std::string_view instance) {
   if (CfgSection* s = cfg_find_obj(tbl, name, instance)) return *s;
-  tbl.push_back(CfgSection{std::string(section_name(name)), std::string(cut(instance)), {}});
+  tbl.push_back(CfgSection{std::string(section_name(name)), std::string(header_part(instance)), {}});
   return tbl.back();
 }
 
@@ -173,7 +177,7 @@ CfgTbl& cfg_add_entry(CfgTbl& tbl, std::string_view name, std::string_view insta
 CfgTbl& cfg_del_object(CfgTbl& tbl, std::string_view name, std::string_view instance) {
   std::string_view want = section_name(name);
   tbl.remove_if([&](const CfgSection& s) {
-    return same_name(s.name, want) && (instance.empty() || same_name(s.instance, instance));
+    return same_name(s.name, want) && (instance.empty() || same_name(s.instance, header_part(instance)));
   });
   return tbl;
 }

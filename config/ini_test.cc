@@ -141,11 +141,12 @@ TEST(Ini, TableEdits) {
   CfgSection& s = cfg_add_obj(tbl, "a_very_long_section_name_indeed", "");
   EXPECT_EQ("a_very_long_section_nam", s.name);
   EXPECT_EQ(&s, cfg_find_obj(tbl, "a_very_long_section_name_other", ""));
+  EXPECT_EQ("abcdefghijklmnopqrstuv", cfg_add_obj(tbl, "abcdefghijklmnopqrstuv wxyz", "").name);
   cfg_del_object(tbl, "dev", "tty1");
   EXPECT_EQ(nullptr, cfg_find_obj(tbl, "dev", "tty1"));
   EXPECT_NE(nullptr, cfg_find_obj(tbl, "dev", "tty2"));
   cfg_del_object(tbl, "dev", "");
-  EXPECT_EQ(2u, tbl.size());
+  EXPECT_EQ(3u, tbl.size());
   cfg_add_entry(tbl, "other", "", "Y", std::nullopt);
   EXPECT_TRUE(cfg_find_obj(tbl, "other", "")->entries.empty());
 }
