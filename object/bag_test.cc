@@ -64,13 +64,12 @@ TEST(BagTest, InsertRemoveDelete) {
   EXPECT_EQ((std::vector<std::intptr_t>{1, 2, 3, 4}), items_of(bag.get()));
   EXPECT_EQ(Tqx_Bnth(bag.get(), 2), Tqx_Bprev(Tqx_Blast(bag.get())));
 
-  TqxObj* first = bag.release();
-  TqxObj* second = Tqx_Bnext(first);
-  first = Tqx_Bremove(first, first);  // removing the first node
-  EXPECT_EQ(second, first);
+  TqxObj* removed = bag.release();
+  TqxObj* first = Tqx_Bremove(removed, removed);  // removing the first node
+  EXPECT_EQ(2, value(Tqx_Bitem(first)));
   EXPECT_EQ(nullptr, Tqx_Bprev(first));
-  bag.reset(first);
-  first = bag.release();
+  EXPECT_EQ(nullptr, Tqx_Bnext(removed));
+  Tqx_Bfree(removed);
   first = Tqx_Bdelete(first, Tqx_Bnth(first, 1));
   bag.reset(first);
   EXPECT_EQ((std::vector<std::intptr_t>{2, 4}), items_of(bag.get()));

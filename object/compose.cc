@@ -77,15 +77,17 @@ bool read_pair(QxReadFn reader, void* ctx, char* name, char* value) {
   return true;
 }
 
-// Composes the nested object of a list or object field and stores it.
-int comp_pointer_field(TqxObj* obj, const QxField* row, const char* value, QxReadFn reader,
-                       void* ctx, const char* dir) {
+// Composes the nested object of a list or object field and stores it under
+// the name as received (rows without storage may share a name and differ in
+// their alias).
+int comp_pointer_field(TqxObj* obj, const QxField* row, const char* name, const char* value,
+                       QxReadFn reader, void* ctx, const char* dir) {
   const QxTypeDef* def = qx_obj_by_type(value);
   if (def == nullptr) return -1;
   TqxObj* nested = nullptr;
   if (qx_comp_nested(def, reader, ctx, dir, &nested) != 0) return -1;
   TqxObj* old = row->offset >= 0 ? static_cast<TqxObj*>(qx_load_ptr(obj, row)) : nullptr;
-  if (Tqx_Set(obj, row->name, reinterpret_cast<const char*>(nested)) != 0) {
+  if (Tqx_Set(obj, name, reinterpret_cast<const char*>(nested)) != 0) {
     Tqx_Free_Obj(nested);
     return -1;
   }
@@ -94,16 +96,16 @@ int comp_pointer_field(TqxObj* obj, const QxField* row, const char* value, QxRea
   return 0;
 }
 
-int comp_path_field(TqxObj* obj, const QxField* row, const char* value, QxReadFn reader,
+int comp_path_field(TqxObj* obj, const char* name, const char* value, QxReadFn reader,
                     void* ctx, const char* dir) {
-  if (Tqx_Set(obj, row->name, value) != 0) return -1;
+  if (Tqx_Set(obj, name, value) != 0) return -1;
   if (dir == nullptr || dir[0] == '\0') return 0;
   char path[kPairBuf * 4];
   if (std::strlen(value) >= sizeof path) return -1;
   std::strcpy(path, value);
   if (qx_compose_file(reader, ctx, dir, path, sizeof path) != 0) return -1;
   if (std::strcmp(path, value) == 0) return 0;
-  return Tqx_Set(obj, row->name, path) != 0 ? -1 : 0;
+  return Tqx_Set(obj, name, path) != 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -137,10 +139,10 @@ int qx_comp_fill(TqxObj* obj, QxReadFn reader, void* ctx, const char* dir, QxPai
         break;
       case TYP_LIST:
       case TYP_OBJ:
-        rc = comp_pointer_field(obj, row, value, reader, ctx, dir);
+        rc = comp_pointer_field(obj, row, name, value, reader, ctx, dir);
         break;
       case TYP_PATH:
-        rc = comp_path_field(obj, row, value, reader, ctx, dir);
+        rc = comp_path_field(obj, name, value, reader, ctx, dir);
         break;
       default:
         rc = Tqx_Set(obj, name, value);

@@ -211,6 +211,29 @@ TEST(ComposeTest, FailuresGiveNull) {
   EXPECT_EQ(nullptr, compose("obj-nosuch", {{"objend", ""}}));
 }
 
+TEST(ComposeTest, EnvelopePartsByName) {
+  TqxPtr env(compose("fax-envelope", {{"objbeg", "obj-env"},
+                                      {"recipient", "obj-dest"},
+                                      {"objbeg", "obj-dest"},
+                                      {"tofnum", "111"},
+                                      {"objend", "obj-dest"},
+                                      {"sender", "obj-dest"},
+                                      {"objbeg", "obj-dest"},
+                                      {"toname", "Sam"},
+                                      {"objend", "obj-dest"},
+                                      {"subject", "Hello"},
+                                      {"objend", "obj-env"}}));
+  ASSERT_NE(nullptr, env);
+  TqxObj* dests = Tqx_Get_List(env.get(), "destptr");
+  ASSERT_EQ(1, Tqx_Bcount(dests));
+  EXPECT_STREQ("111", Tqx_Get_Char(Tqx_Bitem(dests), "tofnum"));
+  TqxObj* cover = Tqx_Get_Obj(env.get(), "coverptr");
+  EXPECT_STREQ("Sam", Tqx_Get_Char(cover, "frname"));
+  EXPECT_STREQ("Hello", Tqx_Get_Char(cover, "subject"));
+  TqxPtr back(compose("obj-env", decompose(env.get())));
+  EXPECT_EQ(decompose(env.get()), decompose(back.get()));
+}
+
 // Requests nested n deep through argvobj.
 std::vector<Pair> nested(int n) {
   std::vector<Pair> pairs;
