@@ -1,9 +1,50 @@
 // Server control operations.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "common/cm_jobst.h"
+#include "util/kut_env.h"
+
+namespace {
+
+// True when `path` names an entry below the directory `dir`.
+bool lies_in(const std::string& path, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  fs::path base = fs::weakly_canonical(dir, ec);
+  if (ec) return false;
+  auto [b, f] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+  return b == base.end() && f != file.end();
+}
+
+// Replaces the job status file that the state names by its jobs: the records
+// (send times raised to the state's schedtime) become the bag `freqlist` and
+// `frqfile` is cleared. The file is a copy made for this client and is
+// removed, but only from the temporary directory where the exchange stores
+// the files that arrive with a response: a path elsewhere is read, never
+// deleted on the server's word.
+void load_state_jobs(TqxObj* state) {
+  const char* named = Tqx_Get_Char(state, "frqfile");
+  if (named == nullptr) return;
+  const std::string path = named;
+  int count = 0;
+  std::vector<CmJob> jobs = cm_fil_to_jobs(path, Tqx_Get_Time(state, "schedtime"), count);
+  if (lies_in(path, Kut_get_tempdir())) std::remove(path.c_str());
+  Tqx_Set_Char(state, "frqfile", nullptr);
+  TqxPtr old(Tqx_Get_List(state, "freqlist"));
+  Tqx_Set_List(state, "freqlist", cm_jobs_to_frq(jobs).release());
+}
+
+}  // namespace
 
 int Adm_Server_Start(TqxObj* context, int32_t flag, std::string& errbuf) {
   AdmRequest req(errbuf);
@@ -32,10 +73,9 @@ TqxPtr Adm_Server_List(TqxObj* context, std::string& errbuf) {
 TqxPtr Adm_Server_State(TqxObj* context, int32_t number, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.word("argword", number);
-  // TODO: when the state names a job status file in `frqfile`, read it with
-  // the job status readers of common/ (schedtime as the reference time) into
-  // `freqlist`, remove the file and clear `frqfile`.
-  return adm_object(context, std::move(req), ADM_SRVSTATE, errbuf);
+  TqxPtr state = adm_object(context, std::move(req), ADM_SRVSTATE, errbuf);
+  if (state) load_state_jobs(state.get());
+  return state;
 }
 
 TqxPtr Adm_Server_Dumpshm(TqxObj* context, std::string& errbuf) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +13,8 @@
 
 #include "admclient/adm_codes.h"
 #include "admclient/adm_exchange.h"
+#include "common/cm_jobst.h"
+#include "util/kut_env.h"
 
 namespace {
 
@@ -22,6 +28,7 @@ struct Server {
   int calls = 0;
   int32_t cmdtype = 0;
   TqxPtr request;
+  TqxPtr payload;  // answered instead of the usual object when set
 };
 Server g_server;
 
@@ -54,7 +61,9 @@ TqxPtr FakeSend(TqxObj*, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
   }
   Tqx_Set_Word(rsp.get(), "result", 0);
   TqxObj* payload = nullptr;
-  if (cmdtype == ADM_PBCOM) {
+  if (g_server.payload) {
+    payload = g_server.payload.release();
+  } else if (cmdtype == ADM_PBCOM) {
     payload = Tqx_Build_Obj("obj-pbcom");
     Tqx_Set_Obj(payload, "objptr", AnswerObject());
     Tqx_Set_Word(payload, "pbmax", 7);
@@ -645,6 +654,51 @@ TEST_F(AdmOpsTest, PhoneBookCloseFreesTheHandleOnceAnswered) {
   TqxPtr pb = Handle();
   EXPECT_EQ(-1, Adm_PB_Close(nullptr, pb, errbuf));
   EXPECT_NE(nullptr, pb);
+}
+
+// The jobs of a state arrive as a job status file: read into freqlist in
+// order, send times raised to the state's schedtime, file gone from the
+// temporary directory; a file elsewhere is read but left in place.
+TEST_F(AdmOpsTest, ServerStateReadsItsJobFile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("adm_ops_test." + std::to_string(getpid()));
+  fs::create_directories(root / "tmp");
+  fs::create_directories(root / "spool");
+  setenv("ZEMTEMP", (root / "tmp").c_str(), 1);
+  Kut_env_reset_for_tests();
+
+  for (const fs::path& file : {root / "tmp" / "frq.dat", root / "spool" / "frq.dat"}) {
+    SCOPED_TRACE(file.string());
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    CmJob late;
+    late.seqno = 2;
+    late.sendtime = 2000;
+    CmJob early;
+    early.seqno = 1;
+    early.sendtime = 500;
+    ASSERT_EQ(0, cm_jobst_write(out, late));
+    ASSERT_EQ(0, cm_jobst_write(out, early));
+    std::fclose(out);
+
+    g_server.payload = Build("obj-state");
+    Tqx_Set_Char(g_server.payload.get(), "frqfile", file.c_str());
+    Tqx_Set_Time(g_server.payload.get(), "schedtime", 1000);
+    std::string errbuf;
+    TqxPtr state = Adm_Server_State(nullptr, 2, errbuf);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(nullptr, Tqx_Get_Char(state.get(), "frqfile"));
+    const TqxObj* jobs = Tqx_Get_List(state.get(), "freqlist");
+    ASSERT_EQ(2, Tqx_Bcount(jobs));
+    EXPECT_EQ(1, Tqx_Get_Long(Tqx_Bitem(jobs), "seqno"));
+    EXPECT_EQ(1000, Tqx_Get_Time(Tqx_Bitem(jobs), "sendtime"));
+    EXPECT_EQ(2000, Tqx_Get_Time(Tqx_Bitem(Tqx_Bnext(jobs)), "sendtime"));
+    EXPECT_EQ(file.parent_path() != root / "tmp", fs::exists(file));
+  }
+
+  unsetenv("ZEMTEMP");
+  Kut_env_reset_for_tests();
+  fs::remove_all(root);
 }
 
 }  // namespace
