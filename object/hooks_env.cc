@@ -99,23 +99,21 @@ int append_given(TqxObj* env, const char* list_field, const char* value, const c
   return append(env, list_field, obj);
 }
 
-// Copies the sender's names and numbers into the cover; the given
-// destination is taken over and freed.
+// Copies the sender's names and numbers into the cover. On success the
+// given destination is taken over and freed; on failure it stays the
+// caller's.
 int set_sender(TqxObj* env, const char* value) {
-  TqxPtr dest(reinterpret_cast<TqxObj*>(const_cast<char*>(value)));
-  if (!Tqx_Is_Obj_Type(dest.get(), "obj-dest")) {
-    dest.release();
-    return -1;
-  }
+  auto* dest = reinterpret_cast<TqxObj*>(const_cast<char*>(value));
+  if (!Tqx_Is_Obj_Type(dest, "obj-dest")) return -1;
   TqxObj* cover = part_of(env, kParts[0]);
   if (cover == nullptr) return -1;
   static constexpr const char* kMap[][2] = {
       {"toname", "frname"}, {"tocomp", "frcomp"}, {"tofnum", "frfnum"}, {"tovnum", "frvnum"}};
-  int rc = 0;
   for (const auto& m : kMap) {
-    if (Tqx_Set(cover, m[1], Tqx_Get_Char(dest.get(), m[0])) != 0) rc = -1;
+    if (Tqx_Set(cover, m[1], Tqx_Get_Char(dest, m[0])) != 0) return -1;
   }
-  return rc;
+  Tqx_Free_Obj(dest);
+  return 0;
 }
 
 int append_tag(TqxObj* env, std::string_view field, const char* value) {
