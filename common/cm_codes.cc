@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kUnknown = "?";
 
-const CmCode* by_keyword(std::span<const CmCode> table, std::string_view keyword) {
+const CmCode* by_keyword(std::span<const CmCode> table, CmText keyword) {
   for (const CmCode& row : table) {
     if (Kut_strccmp(row.keyword, keyword) == 0) return &row;
   }
@@ -31,7 +31,7 @@ std::string_view default_of(std::span<const CmCode> table) {
   return {};
 }
 
-int ok_in(std::span<const CmCode> table, std::string_view keyword) {
+int ok_in(std::span<const CmCode> table, CmText keyword) {
   return by_keyword(table, keyword) != nullptr ? 1 : 0;
 }
 
@@ -39,11 +39,11 @@ std::string_view keyword_or_unknown(const CmCode* row) {
   return row != nullptr ? std::string_view(row->keyword) : kUnknown;
 }
 
-std::string_view desc_or_unknown(std::string_view language, const CmCode* row) {
+std::string_view desc_or_unknown(CmText language, const CmCode* row) {
   return row != nullptr ? res_load_string(language, row->msgid) : kUnknown;
 }
 
-const CmLang* lang_by_keyword(std::string_view keyword) {
+const CmLang* lang_by_keyword(CmText keyword) {
   for (const CmLang& row : cm_lang_tbl) {
     if (Kut_strccmp(row.keyword, keyword) == 0) return &row;
   }
@@ -55,7 +55,7 @@ std::string_view result_to_str(std::span<const CmCode> table, int32_t value) {
   return keyword_or_unknown(by_value(table, value));
 }
 
-std::string_view result_to_desc(std::span<const CmCode> table, std::string_view language,
+std::string_view result_to_desc(std::span<const CmCode> table, CmText language,
                                 int32_t value) {
   if (value == 0) return "";
   return desc_or_unknown(language, by_value(table, value));
@@ -82,14 +82,14 @@ std::string_view cm_lang_default() {
   return {};
 }
 
-int cm_flow_ok(std::string_view keyword) { return ok_in(cm_flow_tbl, keyword); }
-int cm_spkr_ok(std::string_view keyword) { return ok_in(cm_spkr_tbl, keyword); }
-int cm_prior_ok(std::string_view keyword) { return ok_in(cm_prior_tbl, keyword); }
-int cm_pglen_ok(std::string_view keyword) { return ok_in(cm_pglen_tbl, keyword); }
-int cm_reso_ok(std::string_view keyword) { return ok_in(cm_reso_tbl, keyword); }
-int cm_lang_ok(std::string_view keyword) { return lang_by_keyword(keyword) != nullptr ? 1 : 0; }
+int cm_flow_ok(CmText keyword) { return ok_in(cm_flow_tbl, keyword); }
+int cm_spkr_ok(CmText keyword) { return ok_in(cm_spkr_tbl, keyword); }
+int cm_prior_ok(CmText keyword) { return ok_in(cm_prior_tbl, keyword); }
+int cm_pglen_ok(CmText keyword) { return ok_in(cm_pglen_tbl, keyword); }
+int cm_reso_ok(CmText keyword) { return ok_in(cm_reso_tbl, keyword); }
+int cm_lang_ok(CmText keyword) { return lang_by_keyword(keyword) != nullptr ? 1 : 0; }
 
-int32_t cm_flow_n2v(std::string_view keyword) {
+int32_t cm_flow_n2v(CmText keyword) {
   const CmCode* row = by_keyword(cm_flow_tbl, keyword);
   return row != nullptr ? row->value : -1;
 }
@@ -98,7 +98,7 @@ std::string_view cm_flow_v2n(int32_t value) {
   return keyword_or_unknown(by_value(cm_flow_tbl, value));
 }
 
-int32_t cm_spkr_n2v(std::string_view keyword) {
+int32_t cm_spkr_n2v(CmText keyword) {
   const CmCode* row = by_keyword(cm_spkr_tbl, keyword);
   return row != nullptr ? row->value : -1;
 }
@@ -107,7 +107,7 @@ std::string_view cm_spkr_v2n(int32_t value) {
   return keyword_or_unknown(by_value(cm_spkr_tbl, value));
 }
 
-int32_t cm_pglen_size(std::string_view keyword) {
+int32_t cm_pglen_size(CmText keyword) {
   const CmCode* row = by_keyword(cm_pglen_tbl, keyword);
   return row != nullptr ? row->value : -1;
 }
@@ -119,11 +119,11 @@ std::string_view cm_prior_to_str(int32_t level) {
   return kUnknown;
 }
 
-std::string_view cm_prior_desc(std::string_view language, int32_t level) {
+std::string_view cm_prior_desc(CmText language, int32_t level) {
   return desc_or_unknown(language, by_value(cm_prior_tbl, level));
 }
 
-int32_t cm_prior_fr_str(std::string_view keyword) {
+int32_t cm_prior_fr_str(CmText keyword) {
   const CmCode* row = by_keyword(cm_prior_tbl, keyword.empty() ? cm_prior_default() : keyword);
   return row != nullptr ? row->value : 40;
 }
@@ -132,11 +132,11 @@ std::string_view cm_reso_to_str(int32_t value) {
   return keyword_or_unknown(by_value(cm_reso_tbl, value));
 }
 
-std::string_view cm_reso_desc(std::string_view language, int32_t value) {
+std::string_view cm_reso_desc(CmText language, int32_t value) {
   return desc_or_unknown(language, by_value(cm_reso_tbl, value));
 }
 
-int32_t cm_reso_fr_str(std::string_view keyword) {
+int32_t cm_reso_fr_str(CmText keyword) {
   const CmCode* row = by_keyword(cm_reso_tbl, keyword.empty() ? cm_reso_default() : keyword);
   return row != nullptr ? row->value : -1;
 }
@@ -144,18 +144,18 @@ int32_t cm_reso_fr_str(std::string_view keyword) {
 std::string_view cm_aresult_to_str(int32_t value) { return result_to_str(cm_aresult_tbl, value); }
 std::string_view cm_rresult_to_str(int32_t value) { return result_to_str(cm_rresult_tbl, value); }
 
-std::string_view cm_aresult_to_desc(std::string_view language, int32_t value) {
+std::string_view cm_aresult_to_desc(CmText language, int32_t value) {
   return result_to_desc(cm_aresult_tbl, language, value);
 }
 
-std::string_view cm_rresult_to_desc(std::string_view language, int32_t value) {
+std::string_view cm_rresult_to_desc(CmText language, int32_t value) {
   return result_to_desc(cm_rresult_tbl, language, value);
 }
 
 int32_t cm_aresult_fr_str(const char* keyword) { return result_fr_str(cm_aresult_tbl, keyword); }
 int32_t cm_rresult_fr_str(const char* keyword) { return result_fr_str(cm_rresult_tbl, keyword); }
 
-int32_t cm_lang_id(std::string_view keyword) {
+int32_t cm_lang_id(CmText keyword) {
   const CmLang* row = lang_by_keyword(keyword);
   return row != nullptr ? row->id : CM_LANG_ENGLISH;
 }
@@ -187,7 +187,7 @@ std::string cm_lang_tmstr(int32_t id, std::time_t t) {
   return buf;
 }
 
-int cm_authmask_str_to_int(std::string_view text, int32_t& allow, int32_t& deny) {
+int cm_authmask_str_to_int(CmText text, int32_t& allow, int32_t& deny) {
   allow = 0;
   deny = 0;
   if (text.empty()) return 0;

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/cm_text.h"
+
 // A row of the flow, speaker, priority, page length, resolution and result
 // tables. value is the mode, the priority level, the length in hundredths of
 // an inch or the result code.
@@ -69,51 +71,51 @@ std::string_view cm_reso_default();
 std::string_view cm_lang_default();
 
 // 1 when the keyword is in the table, else 0.
-int cm_flow_ok(std::string_view keyword);
-int cm_spkr_ok(std::string_view keyword);
-int cm_prior_ok(std::string_view keyword);
-int cm_pglen_ok(std::string_view keyword);
-int cm_reso_ok(std::string_view keyword);
-int cm_lang_ok(std::string_view keyword);
+int cm_flow_ok(CmText keyword);
+int cm_spkr_ok(CmText keyword);
+int cm_prior_ok(CmText keyword);
+int cm_pglen_ok(CmText keyword);
+int cm_reso_ok(CmText keyword);
+int cm_lang_ok(CmText keyword);
 
 // Flow control and speaker modes: keyword to value (-1 when unknown) and
 // value to keyword ("?" when unknown).
-int32_t cm_flow_n2v(std::string_view keyword);
+int32_t cm_flow_n2v(CmText keyword);
 std::string_view cm_flow_v2n(int32_t value);
-int32_t cm_spkr_n2v(std::string_view keyword);
+int32_t cm_spkr_n2v(CmText keyword);
 std::string_view cm_spkr_v2n(int32_t value);
 
 // The page length of the keyword in hundredths of an inch, or -1.
-int32_t cm_pglen_size(std::string_view keyword);
+int32_t cm_pglen_size(CmText keyword);
 
 // The keyword of the first row whose level is at least level (1..20 "l",
 // 21..40 "m", 41..60 "h", 61..80 "u"), "?" above 80.
 std::string_view cm_prior_to_str(int32_t level);
 // The description of the row with exactly that level, or "?".
-std::string_view cm_prior_desc(std::string_view language, int32_t level);
+std::string_view cm_prior_desc(CmText language, int32_t level);
 // The level of the keyword; an empty keyword means the default ("m"), and an
 // unknown one gives 40 too.
-int32_t cm_prior_fr_str(std::string_view keyword);
+int32_t cm_prior_fr_str(CmText keyword);
 
 // Resolution: keyword ("?" when unknown), description ("?"), and value of a
 // keyword (an empty keyword means the default "fine"; unknown gives -1).
 std::string_view cm_reso_to_str(int32_t value);
-std::string_view cm_reso_desc(std::string_view language, int32_t value);
-int32_t cm_reso_fr_str(std::string_view keyword);
+std::string_view cm_reso_desc(CmText language, int32_t value);
+int32_t cm_reso_fr_str(CmText keyword);
 
 // Attempt and request results. to_str: the keyword of the first row with the
 // value, six spaces for 0, "?" when unknown. to_desc: its description, "" for
 // 0, "?" when unknown. fr_str: the value of the first row with that keyword
 // (spaces count), 0 for a null keyword, -1 when unknown.
 std::string_view cm_aresult_to_str(int32_t value);
-std::string_view cm_aresult_to_desc(std::string_view language, int32_t value);
+std::string_view cm_aresult_to_desc(CmText language, int32_t value);
 int32_t cm_aresult_fr_str(const char* keyword);
 std::string_view cm_rresult_to_str(int32_t value);
-std::string_view cm_rresult_to_desc(std::string_view language, int32_t value);
+std::string_view cm_rresult_to_desc(CmText language, int32_t value);
 int32_t cm_rresult_fr_str(const char* keyword);
 
 // The language id of the keyword; empty or unknown gives 9901 (English).
-int32_t cm_lang_id(std::string_view keyword);
+int32_t cm_lang_id(CmText keyword);
 
 // Short local date and time of t in the language of id: "MM/DD hh:mm" for
 // English and any id not named here, "DD/MM hh:mm" for French, Italian,
@@ -126,7 +128,7 @@ std::string cm_lang_tmstr(int32_t id, std::time_t t);
 // of keywords separated by ":", each optionally preceded by "!", "~" or "-"
 // (its bit goes into the deny mask) and then by an optional "+" (allow mask
 // otherwise). 0, or -1 at an unknown keyword.
-int cm_authmask_str_to_int(std::string_view text, int32_t& allow, int32_t& deny);
+int cm_authmask_str_to_int(CmText text, int32_t& allow, int32_t& deny);
 // "none" for 0 and -1; otherwise the keywords of the set bits in table order
 // joined by ":" (11 gives "login:fax:pb").
 std::string cm_authmask_int_to_str(int32_t mask);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// A string field that is not set, as the object getters return it.
+const char* const kUnset = nullptr;
+
 TEST(CmCodes, Defaults) {
   EXPECT_EQ("soft", cm_flow_default());
   EXPECT_EQ("call", cm_spkr_default());
@@ -38,7 +41,8 @@ TEST(CmCodes, ValueLookups) {
       {cm_prior_fr_str("h"), 60},   {cm_prior_fr_str(""), 40},    {cm_prior_fr_str("zz"), 40},
       {cm_reso_fr_str("std"), 2},   {cm_reso_fr_str(""), 3},      {cm_reso_fr_str("draft"), -1},
       {cm_lang_id("german"), 9904}, {cm_lang_id("British"), 9907}, {cm_lang_id(""), 9901},
-      {cm_lang_id("klingon"), 9901},
+      {cm_lang_id("klingon"), 9901}, {cm_lang_id(kUnset), 9901}, {cm_prior_fr_str(kUnset), 40},
+      {cm_reso_fr_str(kUnset), 3},   {cm_flow_n2v(kUnset), -1},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].want, cases[i].got) << i;
   EXPECT_EQ("on", cm_spkr_v2n(2));

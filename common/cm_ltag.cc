@@ -6,7 +6,7 @@
 
 namespace {
 
-TqxObj* find_node(const TqxObj* bag, std::string_view name) {
+TqxObj* find_node(const TqxObj* bag, CmText name) {
   for (TqxObj* node = const_cast<TqxObj*>(bag); node != nullptr; node = Tqx_Bnext(node)) {
     const char* tag = Tqx_Get_Char(Tqx_Bitem(node), "tagname");
     if (tag != nullptr && Kut_strccmp(tag, name) == 0) return node;
@@ -16,7 +16,7 @@ TqxObj* find_node(const TqxObj* bag, std::string_view name) {
 
 }  // namespace
 
-TqxObj* cm_ltag_add(TqxObj* bag, std::string_view name, std::string_view value, bool flag) {
+TqxObj* cm_ltag_add(TqxObj* bag, CmText name, CmText value, bool flag) {
   if (name.empty() || (value.empty() && !flag)) return bag;
   const std::string value_text(value);
   if (TqxObj* node = find_node(bag, name); node != nullptr) {
@@ -35,14 +35,14 @@ TqxObj* cm_ltag_add(TqxObj* bag, std::string_view name, std::string_view value, 
   return Tqx_Bappend(bag, node);
 }
 
-const char* cm_ltag_get(const TqxObj* bag, std::string_view name) {
+const char* cm_ltag_get(const TqxObj* bag, CmText name) {
   const TqxObj* node = find_node(bag, name);
   if (node == nullptr) return nullptr;
   const char* value = Tqx_Get_Char(Tqx_Bitem(node), "tagvalue");
   return value != nullptr ? value : "";
 }
 
-TqxObj* cm_ltag_del(TqxObj* bag, std::string_view name) {
+TqxObj* cm_ltag_del(TqxObj* bag, CmText name) {
   TqxObj* node = find_node(bag, name);
   if (node == nullptr) return bag;
   TqxObj* item = Tqx_Bitem(node);

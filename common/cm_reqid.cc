@@ -12,7 +12,7 @@ constexpr std::size_t kMaxClient = 31;
 constexpr std::size_t kMaxReference = 255;
 
 // A positive decimal number made of digits only, or nothing.
-std::optional<int32_t> digits_value(std::string_view text) {
+std::optional<int32_t> digits_value(CmText text) {
   if (text.empty()) return std::nullopt;
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -24,7 +24,7 @@ std::optional<int32_t> digits_value(std::string_view text) {
 
 // The reference part: up to the next unescaped "-". Fills client and
 // reference and returns the position after the part.
-std::size_t read_reference(std::string_view text, std::string& client, std::string& reference) {
+std::size_t read_reference(CmText text, std::string& client, std::string& reference) {
   bool have_client = false;
   std::size_t i = 0;
   for (; i < text.size() && text[i] != '-'; ++i) {
@@ -51,7 +51,7 @@ void append_escaped(std::string& out, const char* text) {
 
 }  // namespace
 
-TqxPtr cm_str_to_reqid(std::string_view text, int32_t default_type) {
+TqxPtr cm_str_to_reqid(CmText text, int32_t default_type) {
   int32_t type = default_type;
   bool by_reference = false;
   std::string queue;

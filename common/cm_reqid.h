@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/cm_text.h"
 #include "object/tqx.h"
 
 // Request types (enumeration enm-request-type).
@@ -31,7 +32,7 @@ constexpr int32_t CM_REQ_USR = 1286;
 // next character literally; the first ":" ends a client id, of which at most
 // 31 characters are kept). A further "-" and digits give the member number and
 // make the request a group member.
-TqxPtr cm_str_to_reqid(std::string_view text, int32_t default_type);
+TqxPtr cm_str_to_reqid(CmText text, int32_t default_type);
 
 // Writes a request id in the form cm_str_to_reqid reads; "\", "-" and ":" in
 // a client id or reference are escaped with a backslash.

@@ -12,7 +12,7 @@ namespace {
 enum ResFields : unsigned { kNameDesc = 0, kDflt = 1, kType = 2 };
 
 // Builds one obj-resource; null when the row does not fit the object.
-TqxPtr make_resource(std::string_view name, std::string_view desc, int32_t type, bool dflt,
+TqxPtr make_resource(CmText name, std::string_view desc, int32_t type, bool dflt,
                      unsigned fields) {
   TqxPtr res(Tqx_Build_Obj("obj-resource"));
   if (!res) return nullptr;
@@ -34,7 +34,7 @@ void append(TqxPtr& bag, TqxPtr item) {
   bag.reset(Tqx_Bappend(bag.release(), node));
 }
 
-TqxPtr code_list(std::span<const CmCode> table, std::string_view language, unsigned fields) {
+TqxPtr code_list(std::span<const CmCode> table, CmText language, unsigned fields) {
   TqxPtr bag;
   for (const CmCode& row : table) {
     append(bag, make_resource(row.keyword, res_load_string(language, row.msgid), row.value,
@@ -45,23 +45,23 @@ TqxPtr code_list(std::span<const CmCode> table, std::string_view language, unsig
 
 }  // namespace
 
-TqxPtr cm_flow_list(std::string_view language) {
+TqxPtr cm_flow_list(CmText language) {
   return code_list(cm_flow_tbl, language, kNameDesc);
 }
-TqxPtr cm_spkr_list(std::string_view language) {
+TqxPtr cm_spkr_list(CmText language) {
   return code_list(cm_spkr_tbl, language, kNameDesc);
 }
-TqxPtr cm_prior_list(std::string_view language) { return code_list(cm_prior_tbl, language, kDflt); }
-TqxPtr cm_pglen_list(std::string_view language) { return code_list(cm_pglen_tbl, language, kDflt); }
-TqxPtr cm_reso_list(std::string_view language) { return code_list(cm_reso_tbl, language, kDflt); }
-TqxPtr cm_aresult_list(std::string_view language) {
+TqxPtr cm_prior_list(CmText language) { return code_list(cm_prior_tbl, language, kDflt); }
+TqxPtr cm_pglen_list(CmText language) { return code_list(cm_pglen_tbl, language, kDflt); }
+TqxPtr cm_reso_list(CmText language) { return code_list(cm_reso_tbl, language, kDflt); }
+TqxPtr cm_aresult_list(CmText language) {
   return code_list(cm_aresult_tbl, language, kType);
 }
-TqxPtr cm_rresult_list(std::string_view language) {
+TqxPtr cm_rresult_list(CmText language) {
   return code_list(cm_rresult_tbl, language, kType);
 }
 
-TqxPtr cm_lang_list(std::string_view language) {
+TqxPtr cm_lang_list(CmText language) {
   TqxPtr bag;
   for (const CmLang& row : cm_lang_tbl) {
     if (!row.listed) continue;

@@ -25,14 +25,14 @@ bool same_name(std::string_view a, std::string_view b) {
 
 std::span<const ResTable* const> res_languages() { return kLanguages; }
 
-const ResTable& res_load_resource(std::string_view language) {
+const ResTable& res_load_resource(CmText language) {
   for (const ResTable* table : kLanguages) {
     if (same_name(table->name, language)) return *table;
   }
   return res_tbl_english;
 }
 
-std::string_view res_load_string(std::string_view language, int32_t id) {
+std::string_view res_load_string(CmText language, int32_t id) {
   // The tables are small; a walk from the start is all it takes.
   for (const ResEntry& entry : res_load_resource(language).entries) {
     if (entry.id == id) return entry.text;

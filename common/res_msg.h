@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/cm_text.h"
+
 // One message: its id and its NUL-terminated text.
 struct ResEntry {
   int32_t id;
@@ -36,9 +38,9 @@ std::span<const ResTable* const> res_languages();
 // The table whose name equals language ignoring case; the English table for an
 // empty name and for any name not in the directory (so "british" reads
 // English).
-const ResTable& res_load_resource(std::string_view language);
+const ResTable& res_load_resource(CmText language);
 
 // The text of message id in the language's table, or "" when the table has no
 // such id. The view covers a NUL-terminated literal of static storage, so
 // data() may be passed on as a C string or printf format.
-std::string_view res_load_string(std::string_view language, int32_t id);
+std::string_view res_load_string(CmText language, int32_t id);

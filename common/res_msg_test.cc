@@ -149,7 +149,9 @@ TEST(ResMsg, ForeignRows) {
 
 TEST(ResMsg, UnknownLanguagesAndIdsFallBack) {
   EXPECT_EQ("Yes", res_load_string("swahili", 9005));
-  EXPECT_EQ("Yes", res_load_string({}, 9005));
+  const char* unset = nullptr;  // as a getter returns an empty field
+  EXPECT_EQ("Yes", res_load_string(unset, 9005));
+  EXPECT_EQ("Yes", res_load_string("", 9005));
   EXPECT_EQ("Yes", res_load_string("british", 9005));
   EXPECT_EQ("", res_load_string("english", 8043));
   EXPECT_EQ("", res_load_string("french", 0));
