@@ -93,7 +93,7 @@ int32_t Tqx_Str_To_Time(const char* s) {
   if (v.size() >= kTimeTextMax) return -1;
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
   while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
-  if (qx_name_eq(v, "now")) return 0;
+  if (v == "now") return 0;
   if (v == "-1") return -1;
 
   bool pm = false;
