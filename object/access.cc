@@ -262,13 +262,13 @@ int qx_set_generic(TqxObj* obj, std::string_view field, const char* value) {
 
 const char* Tqx_Get(const TqxObj* obj, std::string_view field, char* buf) {
   if (obj == nullptr || obj->def == nullptr) return nullptr;
-  auto get = obj->def->hooks.get ? obj->def->hooks.get : qx_get_generic;
+  auto get = qx_hooks_of(obj->def).get ? qx_hooks_of(obj->def).get : qx_get_generic;
   return get(obj, field, buf);
 }
 
 int Tqx_Set(TqxObj* obj, std::string_view field, const char* value) {
   if (obj == nullptr || obj->def == nullptr) return -1;
-  auto set = obj->def->hooks.set ? obj->def->hooks.set : qx_set_generic;
+  auto set = qx_hooks_of(obj->def).set ? qx_hooks_of(obj->def).set : qx_set_generic;
   return set(obj, field, value);
 }
 

@@ -35,8 +35,8 @@ constexpr QxRow kCmdrspRows[] = {
 };
 constexpr auto kCmdrspLayout = qx_layout(kCmdrspRows);
 constexpr const char* kCmdrspAliases[] = {"cmdrsp", nullptr};
-const QxTypeDef qx_objdef_cmdrsp{
-    "obj-cmdrsp", kCmdrspAliases, kCmdrspLayout.size, qx_hooks_cmdrsp, kCmdrspLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_cmdrsp{
+    "obj-cmdrsp", kCmdrspAliases, kCmdrspLayout.size, &qx_hooks_cmdrsp, kCmdrspLayout.fields.data()};
 
 // obj-pathmap: a mapping of a client path to a server path.
 constexpr QxRow kPathmapRows[] = {
@@ -45,8 +45,8 @@ constexpr QxRow kPathmapRows[] = {
     {"istemp", TYP_BOOL},
 };
 constexpr auto kPathmapLayout = qx_layout(kPathmapRows);
-const QxTypeDef qx_objdef_pathmap{
-    "obj-pathmap", nullptr, kPathmapLayout.size, {}, kPathmapLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_pathmap{
+    "obj-pathmap", nullptr, kPathmapLayout.size, nullptr, kPathmapLayout.fields.data()};
 
 // obj-reqadm: the arguments of an administration request.
 constexpr QxRow kReqadmRows[] = {
@@ -62,8 +62,8 @@ constexpr QxRow kReqadmRows[] = {
     {"argvobj", TYP_OBJ},
 };
 constexpr auto kReqadmLayout = qx_layout(kReqadmRows);
-const QxTypeDef qx_objdef_reqadm{
-    "obj-reqadm", nullptr, kReqadmLayout.size, {}, kReqadmLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqadm{
+    "obj-reqadm", nullptr, kReqadmLayout.size, nullptr, kReqadmLayout.fields.data()};
 
 // obj-list: the node of a list (bag).
 // A list node is descriptor, next, prev and item; the item slot (offset 24)
@@ -73,8 +73,8 @@ constexpr QxRow kListRows[] = {
 };
 constexpr auto kListLayout = qx_layout(kListRows, 24);
 constexpr const char* kListAliases[] = {"list", nullptr};
-const QxTypeDef qx_objdef_list{
-    "obj-list", kListAliases, kListLayout.size, qx_hooks_list, kListLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_list{
+    "obj-list", kListAliases, kListLayout.size, &qx_hooks_list, kListLayout.fields.data()};
 
 // obj-contxt: the session context of the client program.
 constexpr QxRow kContxtRows[] = {
@@ -112,8 +112,8 @@ constexpr QxRow kContxtRows[] = {
     {"savecmds", TYP_BOOL},
 };
 constexpr auto kContxtLayout = qx_layout(kContxtRows);
-const QxTypeDef qx_objdef_contxt{
-    "obj-contxt", nullptr, kContxtLayout.size, {}, kContxtLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_contxt{
+    "obj-contxt", nullptr, kContxtLayout.size, nullptr, kContxtLayout.fields.data()};
 
 // obj-class: one member (device) of a device class.
 constexpr QxRow kClassRows[] = {
@@ -121,8 +121,8 @@ constexpr QxRow kClassRows[] = {
     {"dname", TYP_STR, 32},
 };
 constexpr auto kClassLayout = qx_layout(kClassRows);
-const QxTypeDef qx_objdef_class{
-    "obj-class", nullptr, kClassLayout.size, {}, kClassLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_class{
+    "obj-class", nullptr, kClassLayout.size, nullptr, kClassLayout.fields.data()};
 
 // obj-cron: one entry of the server's cron schedule.
 constexpr QxRow kCronRows[] = {
@@ -131,8 +131,8 @@ constexpr QxRow kCronRows[] = {
     {"crontime", TYP_TIME},
 };
 constexpr auto kCronLayout = qx_layout(kCronRows);
-const QxTypeDef qx_objdef_cron{
-    "obj-cron", nullptr, kCronLayout.size, {}, kCronLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_cron{
+    "obj-cron", nullptr, kCronLayout.size, nullptr, kCronLayout.fields.data()};
 
 // obj-ctag: a tag condition of a status request.
 constexpr QxRow kCtagRows[] = {
@@ -142,8 +142,8 @@ constexpr QxRow kCtagRows[] = {
     {"tagcomp", TYP_ENUM},
 };
 constexpr auto kCtagLayout = qx_layout(kCtagRows);
-const QxTypeDef qx_objdef_ctag{
-    "obj-ctag", nullptr, kCtagLayout.size, {}, kCtagLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_ctag{
+    "obj-ctag", nullptr, kCtagLayout.size, nullptr, kCtagLayout.fields.data()};
 
 // obj-datasource: an external directory data source.
 constexpr QxRow kDatasourceRows[] = {
@@ -177,8 +177,8 @@ constexpr QxRow kDatasourceRows[] = {
     {"udf2desc", TYP_STR, 256},
 };
 constexpr auto kDatasourceLayout = qx_layout(kDatasourceRows);
-const QxTypeDef qx_objdef_datasource{
-    "obj-datasource", nullptr, kDatasourceLayout.size, {}, kDatasourceLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_datasource{
+    "obj-datasource", nullptr, kDatasourceLayout.size, nullptr, kDatasourceLayout.fields.data()};
 
 // obj-dslookup: a data source lookup for a user.
 constexpr QxRow kDslookupRows[] = {
@@ -186,8 +186,8 @@ constexpr QxRow kDslookupRows[] = {
     {"clientid", TYP_STR, 32},
 };
 constexpr auto kDslookupLayout = qx_layout(kDslookupRows);
-const QxTypeDef qx_objdef_dslookup{
-    "obj-dslookup", nullptr, kDslookupLayout.size, {}, kDslookupLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dslookup{
+    "obj-dslookup", nullptr, kDslookupLayout.size, nullptr, kDslookupLayout.fields.data()};
 
 // obj-dstat: the state of one destination (device).
 constexpr QxRow kDstatRows[] = {
@@ -224,8 +224,8 @@ constexpr QxRow kDstatRows[] = {
     {"prodcode", TYP_WORD},
 };
 constexpr auto kDstatLayout = qx_layout(kDstatRows);
-const QxTypeDef qx_objdef_dstat{
-    "obj-dstat", nullptr, kDstatLayout.size, {}, kDstatLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dstat{
+    "obj-dstat", nullptr, kDstatLayout.size, nullptr, kDstatLayout.fields.data()};
 
 // obj-fim: a fax interface module.
 constexpr QxRow kFimRows[] = {
@@ -237,8 +237,8 @@ constexpr QxRow kFimRows[] = {
     {"prodcode", TYP_WORD},
 };
 constexpr auto kFimLayout = qx_layout(kFimRows);
-const QxTypeDef qx_objdef_fim{
-    "obj-fim", nullptr, kFimLayout.size, {}, kFimLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_fim{
+    "obj-fim", nullptr, kFimLayout.size, nullptr, kFimLayout.fields.data()};
 
 // obj-folder: a folder of a user and its files.
 constexpr QxRow kFolderRows[] = {
@@ -250,8 +250,8 @@ constexpr QxRow kFolderRows[] = {
     {"fldrfiles", TYP_LIST, 0, "obj-file"},
 };
 constexpr auto kFolderLayout = qx_layout(kFolderRows);
-const QxTypeDef qx_objdef_folder{
-    "obj-folder", nullptr, kFolderLayout.size, {}, kFolderLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_folder{
+    "obj-folder", nullptr, kFolderLayout.size, nullptr, kFolderLayout.fields.data()};
 
 // obj-ini: one configuration entry.
 constexpr QxRow kIniRows[] = {
@@ -262,8 +262,8 @@ constexpr QxRow kIniRows[] = {
     {"cfgtype", TYP_STR, 32},
 };
 constexpr auto kIniLayout = qx_layout(kIniRows);
-const QxTypeDef qx_objdef_ini{
-    "obj-ini", nullptr, kIniLayout.size, {}, kIniLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_ini{
+    "obj-ini", nullptr, kIniLayout.size, nullptr, kIniLayout.fields.data()};
 
 // obj-log: a log file and its lines.
 constexpr QxRow kLogRows[] = {
@@ -272,8 +272,8 @@ constexpr QxRow kLogRows[] = {
     {"loglines", TYP_LIST, 0, "obj-text"},
 };
 constexpr auto kLogLayout = qx_layout(kLogRows);
-const QxTypeDef qx_objdef_log{
-    "obj-log", nullptr, kLogLayout.size, {}, kLogLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_log{
+    "obj-log", nullptr, kLogLayout.size, nullptr, kLogLayout.fields.data()};
 
 // obj-monitor: a monitor registration of a client.
 constexpr QxRow kMonitorRows[] = {
@@ -282,8 +282,8 @@ constexpr QxRow kMonitorRows[] = {
     {"names", TYP_LIST, 0, "obj-resource"},
 };
 constexpr auto kMonitorLayout = qx_layout(kMonitorRows);
-const QxTypeDef qx_objdef_monitor{
-    "obj-monitor", nullptr, kMonitorLayout.size, {}, kMonitorLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_monitor{
+    "obj-monitor", nullptr, kMonitorLayout.size, nullptr, kMonitorLayout.fields.data()};
 
 // obj-localtag: a named value attached to a request.
 constexpr QxRow kLocaltagRows[] = {
@@ -292,8 +292,8 @@ constexpr QxRow kLocaltagRows[] = {
     {"tagnum", TYP_WORD},
 };
 constexpr auto kLocaltagLayout = qx_layout(kLocaltagRows);
-const QxTypeDef qx_objdef_localtag{
-    "obj-localtag", nullptr, kLocaltagLayout.size, {}, kLocaltagLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_localtag{
+    "obj-localtag", nullptr, kLocaltagLayout.size, nullptr, kLocaltagLayout.fields.data()};
 
 // obj-resource: a named resource and its description.
 constexpr QxRow kResourceRows[] = {
@@ -305,8 +305,8 @@ constexpr QxRow kResourceRows[] = {
     {"objptr", TYP_OBJ},
 };
 constexpr auto kResourceLayout = qx_layout(kResourceRows);
-const QxTypeDef qx_objdef_resource{
-    "obj-resource", nullptr, kResourceLayout.size, {}, kResourceLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_resource{
+    "obj-resource", nullptr, kResourceLayout.size, nullptr, kResourceLayout.fields.data()};
 
 // obj-qstat: the state of one queue (class).
 constexpr QxRow kQstatRows[] = {
@@ -328,8 +328,8 @@ constexpr QxRow kQstatRows[] = {
     {"faxjobs", TYP_LIST},
 };
 constexpr auto kQstatLayout = qx_layout(kQstatRows);
-const QxTypeDef qx_objdef_qstat{
-    "obj-qstat", nullptr, kQstatLayout.size, {}, kQstatLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_qstat{
+    "obj-qstat", nullptr, kQstatLayout.size, nullptr, kQstatLayout.fields.data()};
 
 // obj-srvi: the information of a server.
 constexpr QxRow kSrviRows[] = {
@@ -350,8 +350,8 @@ constexpr QxRow kSrviRows[] = {
     {"numports", TYP_WORD},
 };
 constexpr auto kSrviLayout = qx_layout(kSrviRows);
-const QxTypeDef qx_objdef_srvi{
-    "obj-srvi", nullptr, kSrviLayout.size, {}, kSrviLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_srvi{
+    "obj-srvi", nullptr, kSrviLayout.size, nullptr, kSrviLayout.fields.data()};
 
 // obj-state: the state of the server: devices, queues and jobs.
 constexpr QxRow kStateRows[] = {
@@ -369,13 +369,13 @@ constexpr QxRow kStateRows[] = {
     {"diffbias", TYP_WORD},
 };
 constexpr auto kStateLayout = qx_layout(kStateRows);
-const QxTypeDef qx_objdef_state{
-    "obj-state", nullptr, kStateLayout.size, {}, kStateLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_state{
+    "obj-state", nullptr, kStateLayout.size, nullptr, kStateLayout.fields.data()};
 
 // obj-text: one line of text.
 constexpr QxRow kTextRows[] = {
     {"text", TYP_STR, 256},
 };
 constexpr auto kTextLayout = qx_layout(kTextRows);
-const QxTypeDef qx_objdef_text{
-    "obj-text", nullptr, kTextLayout.size, {}, kTextLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_text{
+    "obj-text", nullptr, kTextLayout.size, nullptr, kTextLayout.fields.data()};

@@ -13,8 +13,8 @@ constexpr QxRow kArchiveRows[] = {
     {"filesrv", TYP_BOOL},
 };
 constexpr auto kArchiveLayout = qx_layout(kArchiveRows);
-const QxTypeDef qx_objdef_archive{
-    "obj-archive", nullptr, kArchiveLayout.size, {}, kArchiveLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_archive{
+    "obj-archive", nullptr, kArchiveLayout.size, nullptr, kArchiveLayout.fields.data()};
 
 // obj-cover: the cover page of a fax.
 constexpr QxRow kCoverRows[] = {
@@ -44,8 +44,8 @@ constexpr QxRow kCoverRows[] = {
 };
 constexpr auto kCoverLayout = qx_layout(kCoverRows);
 constexpr const char* kCoverAliases[] = {"coverpage", nullptr};
-const QxTypeDef qx_objdef_cover{
-    "obj-cover", kCoverAliases, kCoverLayout.size, {}, kCoverLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_cover{
+    "obj-cover", kCoverAliases, kCoverLayout.size, nullptr, kCoverLayout.fields.data()};
 
 // obj-dest: one destination of a fax.
 constexpr QxRow kDestRows[] = {
@@ -63,8 +63,8 @@ constexpr QxRow kDestRows[] = {
 };
 constexpr auto kDestLayout = qx_layout(kDestRows);
 constexpr const char* kDestAliases[] = {"recipient", "sender", nullptr};
-const QxTypeDef qx_objdef_dest{
-    "obj-dest", kDestAliases, kDestLayout.size, {}, kDestLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dest{
+    "obj-dest", kDestAliases, kDestLayout.size, nullptr, kDestLayout.fields.data()};
 
 // obj-env: the fax envelope, assembled from its parts.
 constexpr QxRow kEnvRows[] = {
@@ -139,8 +139,8 @@ constexpr QxRow kEnvRows[] = {
 };
 constexpr auto kEnvLayout = qx_layout(kEnvRows);
 constexpr const char* kEnvAliases[] = {"fax-envelope", nullptr};
-const QxTypeDef qx_objdef_env{
-    "obj-env", kEnvAliases, kEnvLayout.size, qx_hooks_env, kEnvLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_env{
+    "obj-env", kEnvAliases, kEnvLayout.size, &qx_hooks_env, kEnvLayout.fields.data()};
 
 // obj-faxinfo: a received fax and its routing.
 constexpr QxRow kFaxinfoRows[] = {
@@ -189,8 +189,8 @@ constexpr QxRow kFaxinfoRows[] = {
     {"delwhy", TYP_ENUM},
 };
 constexpr auto kFaxinfoLayout = qx_layout(kFaxinfoRows);
-const QxTypeDef qx_objdef_faxinfo{
-    "obj-faxinfo", nullptr, kFaxinfoLayout.size, {}, kFaxinfoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_faxinfo{
+    "obj-faxinfo", nullptr, kFaxinfoLayout.size, nullptr, kFaxinfoLayout.fields.data()};
 
 // obj-faxreq: a fax request (job) of the server queue.
 constexpr QxRow kFaxreqRows[] = {
@@ -300,8 +300,8 @@ constexpr QxRow kFaxreqRows[] = {
     {"ofiles", TYP_LIST, 0, "obj-fileno"},
 };
 constexpr auto kFaxreqLayout = qx_layout(kFaxreqRows);
-const QxTypeDef qx_objdef_faxreq{
-    "obj-faxreq", nullptr, kFaxreqLayout.size, qx_hooks_faxreq, kFaxreqLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_faxreq{
+    "obj-faxreq", nullptr, kFaxreqLayout.size, &qx_hooks_faxreq, kFaxreqLayout.fields.data()};
 
 // obj-file: a file to send, or an overlay.
 constexpr QxRow kFileRows[] = {
@@ -326,8 +326,8 @@ constexpr QxRow kFileRows[] = {
 };
 constexpr auto kFileLayout = qx_layout(kFileRows);
 constexpr const char* kFileAliases[] = {"file", "overlay", nullptr};
-const QxTypeDef qx_objdef_file{
-    "obj-file", kFileAliases, kFileLayout.size, {}, kFileLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_file{
+    "obj-file", kFileAliases, kFileLayout.size, nullptr, kFileLayout.fields.data()};
 
 // obj-fileno: a file of a fax request, by number.
 constexpr QxRow kFilenoRows[] = {
@@ -338,8 +338,8 @@ constexpr QxRow kFilenoRows[] = {
     {"origpath", TYP_STR, 256},
 };
 constexpr auto kFilenoLayout = qx_layout(kFilenoRows);
-const QxTypeDef qx_objdef_fileno{
-    "obj-fileno", nullptr, kFilenoLayout.size, {}, kFilenoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_fileno{
+    "obj-fileno", nullptr, kFilenoLayout.size, nullptr, kFilenoLayout.fields.data()};
 
 // obj-fimjob: a job handed to a fax interface module.
 constexpr QxRow kFimjobRows[] = {
@@ -363,8 +363,8 @@ constexpr QxRow kFimjobRows[] = {
     {"faxpath", TYP_PATH, 256},
 };
 constexpr auto kFimjobLayout = qx_layout(kFimjobRows);
-const QxTypeDef qx_objdef_fimjob{
-    "obj-fimjob", nullptr, kFimjobLayout.size, {}, kFimjobLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_fimjob{
+    "obj-fimjob", nullptr, kFimjobLayout.size, nullptr, kFimjobLayout.fields.data()};
 
 // obj-param: the send parameters of a fax.
 constexpr QxRow kParamRows[] = {
@@ -411,8 +411,8 @@ constexpr QxRow kParamRows[] = {
 };
 constexpr auto kParamLayout = qx_layout(kParamRows);
 constexpr const char* kParamAliases[] = {"sendparams", nullptr};
-const QxTypeDef qx_objdef_param{
-    "obj-param", kParamAliases, kParamLayout.size, {}, kParamLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_param{
+    "obj-param", kParamAliases, kParamLayout.size, nullptr, kParamLayout.fields.data()};
 
 // obj-reqid: the identity of a fax request.
 constexpr QxRow kReqidRows[] = {
@@ -429,8 +429,8 @@ constexpr QxRow kReqidRows[] = {
 };
 constexpr auto kReqidLayout = qx_layout(kReqidRows);
 constexpr const char* kReqidAliases[] = {"request-id", nullptr};
-const QxTypeDef qx_objdef_reqid{
-    "obj-reqid", kReqidAliases, kReqidLayout.size, {}, kReqidLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqid{
+    "obj-reqid", kReqidAliases, kReqidLayout.size, nullptr, kReqidLayout.fields.data()};
 
 // obj-status: the status of a fax request.
 constexpr QxRow kStatusRows[] = {
@@ -508,8 +508,8 @@ constexpr QxRow kStatusRows[] = {
     {"ofiles", TYP_LIST, 0, "obj-file"},
 };
 constexpr auto kStatusLayout = qx_layout(kStatusRows);
-const QxTypeDef qx_objdef_status{
-    "obj-status", nullptr, kStatusLayout.size, {}, kStatusLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_status{
+    "obj-status", nullptr, kStatusLayout.size, nullptr, kStatusLayout.fields.data()};
 
 // obj-thumb: a thumbnail image of a page.
 constexpr QxRow kThumbRows[] = {
@@ -519,8 +519,8 @@ constexpr QxRow kThumbRows[] = {
     {"xspan", TYP_WORD},
 };
 constexpr auto kThumbLayout = qx_layout(kThumbRows);
-const QxTypeDef qx_objdef_thumb{
-    "obj-thumb", nullptr, kThumbLayout.size, qx_hooks_thumb, kThumbLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_thumb{
+    "obj-thumb", nullptr, kThumbLayout.size, &qx_hooks_thumb, kThumbLayout.fields.data()};
 
 // obj-modify: a change to a queued fax request.
 constexpr QxRow kModifyRows[] = {
@@ -528,8 +528,8 @@ constexpr QxRow kModifyRows[] = {
     {"envptr", TYP_OBJ, 0, "obj-env"},
 };
 constexpr auto kModifyLayout = qx_layout(kModifyRows);
-const QxTypeDef qx_objdef_modify{
-    "obj-modify", nullptr, kModifyLayout.size, {}, kModifyLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_modify{
+    "obj-modify", nullptr, kModifyLayout.size, nullptr, kModifyLayout.fields.data()};
 
 // obj-reqstat: a request for the status of fax requests.
 constexpr QxRow kReqstatRows[] = {
@@ -546,5 +546,5 @@ constexpr QxRow kReqstatRows[] = {
     {"num", TYP_WORD},
 };
 constexpr auto kReqstatLayout = qx_layout(kReqstatRows);
-const QxTypeDef qx_objdef_reqstat{
-    "obj-reqstat", nullptr, kReqstatLayout.size, {}, kReqstatLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqstat{
+    "obj-reqstat", nullptr, kReqstatLayout.size, nullptr, kReqstatLayout.fields.data()};

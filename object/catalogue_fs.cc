@@ -25,8 +25,8 @@ constexpr QxRow kDblkRows[] = {
     {"totblks", TYP_LONG},
 };
 constexpr auto kDblkLayout = qx_layout(kDblkRows);
-const QxTypeDef qx_objdef_dblk{
-    "obj-dblk", nullptr, kDblkLayout.size, {}, kDblkLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dblk{
+    "obj-dblk", nullptr, kDblkLayout.size, nullptr, kDblkLayout.fields.data()};
 
 // obj-dbfld: one field of a database record, or one output field.
 constexpr QxRow kDbfldRows[] = {
@@ -39,8 +39,8 @@ constexpr QxRow kDbfldRows[] = {
     {"tgoffset", TYP_WORD},
 };
 constexpr auto kDbfldLayout = qx_layout(kDbfldRows);
-const QxTypeDef qx_objdef_dbfld{
-    "obj-dbfld", nullptr, kDbfldLayout.size, {}, kDbfldLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dbfld{
+    "obj-dbfld", nullptr, kDbfldLayout.size, nullptr, kDbfldLayout.fields.data()};
 
 // obj-dbidx: one index of a database.
 constexpr QxRow kDbidxRows[] = {
@@ -49,8 +49,8 @@ constexpr QxRow kDbidxRows[] = {
     {"idxlist", TYP_LIST, 0, "obj-dbfld"},
 };
 constexpr auto kDbidxLayout = qx_layout(kDbidxRows);
-const QxTypeDef qx_objdef_dbidx{
-    "obj-dbidx", nullptr, kDbidxLayout.size, {}, kDbidxLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_dbidx{
+    "obj-dbidx", nullptr, kDbidxLayout.size, nullptr, kDbidxLayout.fields.data()};
 
 // obj-db: a database and its field and index lists.
 constexpr QxRow kDbRows[] = {
@@ -64,8 +64,8 @@ constexpr QxRow kDbRows[] = {
     {"dbidxs", TYP_LIST},
 };
 constexpr auto kDbLayout = qx_layout(kDbRows);
-const QxTypeDef qx_objdef_db{
-    "obj-db", nullptr, kDbLayout.size, {}, kDbLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_db{
+    "obj-db", nullptr, kDbLayout.size, nullptr, kDbLayout.fields.data()};
 
 // obj-fblk: a file of a disk usage listing.
 constexpr QxRow kFblkRows[] = {
@@ -82,8 +82,8 @@ constexpr QxRow kFblkRows[] = {
     {"mtime", TYP_TIME},
 };
 constexpr auto kFblkLayout = qx_layout(kFblkRows);
-const QxTypeDef qx_objdef_fblk{
-    "obj-fblk", nullptr, kFblkLayout.size, {}, kFblkLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_fblk{
+    "obj-fblk", nullptr, kFblkLayout.size, nullptr, kFblkLayout.fields.data()};
 
 // obj-nblk: the root of a disk usage listing.
 constexpr QxRow kNblkRows[] = {
@@ -102,5 +102,5 @@ constexpr QxRow kNblkRows[] = {
     {"logtime", TYP_TIME},
 };
 constexpr auto kNblkLayout = qx_layout(kNblkRows);
-const QxTypeDef qx_objdef_nblk{
-    "obj-nblk", nullptr, kNblkLayout.size, {}, kNblkLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_nblk{
+    "obj-nblk", nullptr, kNblkLayout.size, nullptr, kNblkLayout.fields.data()};

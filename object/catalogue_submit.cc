@@ -18,8 +18,8 @@ constexpr QxRow kBitmapRows[] = {
     {"bmdata", TYP_DDAT},
 };
 constexpr auto kBitmapLayout = qx_layout(kBitmapRows);
-const QxTypeDef qx_objdef_bitmap{
-    "obj-bitmap", nullptr, kBitmapLayout.size, {}, kBitmapLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_bitmap{
+    "obj-bitmap", nullptr, kBitmapLayout.size, nullptr, kBitmapLayout.fields.data()};
 
 // obj-connect: the state of one connection to a fax device.
 constexpr QxRow kConnectRows[] = {
@@ -92,8 +92,8 @@ constexpr QxRow kConnectRows[] = {
     {"ofiles", TYP_LIST, 0, "obj-fileno"},
 };
 constexpr auto kConnectLayout = qx_layout(kConnectRows);
-const QxTypeDef qx_objdef_connect{
-    "obj-connect", nullptr, kConnectLayout.size, {}, kConnectLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_connect{
+    "obj-connect", nullptr, kConnectLayout.size, nullptr, kConnectLayout.fields.data()};
 
 // obj-cvrinfo: the description of a cover page form.
 constexpr QxRow kCvrinfoRows[] = {
@@ -113,8 +113,8 @@ constexpr QxRow kCvrinfoRows[] = {
     {"thumbnail", TYP_OBJ, 0, "obj-thumb"},
 };
 constexpr auto kCvrinfoLayout = qx_layout(kCvrinfoRows);
-const QxTypeDef qx_objdef_cvrinfo{
-    "obj-cvrinfo", nullptr, kCvrinfoLayout.size, {}, kCvrinfoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_cvrinfo{
+    "obj-cvrinfo", nullptr, kCvrinfoLayout.size, nullptr, kCvrinfoLayout.fields.data()};
 
 // obj-cvrtag: one tag placed on a cover page form.
 constexpr QxRow kCvrtagRows[] = {
@@ -136,8 +136,8 @@ constexpr QxRow kCvrtagRows[] = {
     {"rect", TYP_OBJ, 0, "obj-rect"},
 };
 constexpr auto kCvrtagLayout = qx_layout(kCvrtagRows);
-const QxTypeDef qx_objdef_cvrtag{
-    "obj-cvrtag", nullptr, kCvrtagLayout.size, {}, kCvrtagLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_cvrtag{
+    "obj-cvrtag", nullptr, kCvrtagLayout.size, nullptr, kCvrtagLayout.fields.data()};
 
 // obj-faxhdr: the header of a stored fax file.
 constexpr QxRow kFaxhdrRows[] = {
@@ -177,8 +177,8 @@ constexpr QxRow kFaxhdrRows[] = {
     {"comment", TYP_STR, 256},
 };
 constexpr auto kFaxhdrLayout = qx_layout(kFaxhdrRows);
-const QxTypeDef qx_objdef_faxhdr{
-    "obj-faxhdr", nullptr, kFaxhdrLayout.size, {}, kFaxhdrLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_faxhdr{
+    "obj-faxhdr", nullptr, kFaxhdrLayout.size, nullptr, kFaxhdrLayout.fields.data()};
 
 // obj-fifo: a message of the server's request pipe.
 constexpr QxRow kFifoRows[] = {
@@ -191,8 +191,8 @@ constexpr QxRow kFifoRows[] = {
     {"msgdata", TYP_STR, 256},
 };
 constexpr auto kFifoLayout = qx_layout(kFifoRows);
-const QxTypeDef qx_objdef_fifo{
-    "obj-fifo", nullptr, kFifoLayout.size, {}, kFifoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_fifo{
+    "obj-fifo", nullptr, kFifoLayout.size, nullptr, kFifoLayout.fields.data()};
 
 // obj-mspec: a mail specification of a notification.
 constexpr QxRow kMspecRows[] = {
@@ -209,8 +209,8 @@ constexpr QxRow kMspecRows[] = {
     {"files", TYP_LIST, 0, "obj-file"},
 };
 constexpr auto kMspecLayout = qx_layout(kMspecRows);
-const QxTypeDef qx_objdef_mspec{
-    "obj-mspec", nullptr, kMspecLayout.size, {}, kMspecLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_mspec{
+    "obj-mspec", nullptr, kMspecLayout.size, nullptr, kMspecLayout.fields.data()};
 
 // obj-pinfo: the page information of an image file.
 constexpr QxRow kPinfoRows[] = {
@@ -218,8 +218,8 @@ constexpr QxRow kPinfoRows[] = {
     {"numpgs", TYP_WORD},
 };
 constexpr auto kPinfoLayout = qx_layout(kPinfoRows);
-const QxTypeDef qx_objdef_pinfo{
-    "obj-pinfo", nullptr, kPinfoLayout.size, {}, kPinfoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_pinfo{
+    "obj-pinfo", nullptr, kPinfoLayout.size, nullptr, kPinfoLayout.fields.data()};
 
 // obj-pnum: a telephone number split into its parts.
 constexpr QxRow kPnumRows[] = {
@@ -240,8 +240,8 @@ constexpr QxRow kPnumRows[] = {
     {"valid", TYP_BOOL},
 };
 constexpr auto kPnumLayout = qx_layout(kPnumRows);
-const QxTypeDef qx_objdef_pnum{
-    "obj-pnum", nullptr, kPnumLayout.size, {}, kPnumLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_pnum{
+    "obj-pnum", nullptr, kPnumLayout.size, nullptr, kPnumLayout.fields.data()};
 
 // obj-rect: a rectangle on a page.
 constexpr QxRow kRectRows[] = {
@@ -254,8 +254,8 @@ constexpr QxRow kRectRows[] = {
     {"rotate", TYP_WORD},
 };
 constexpr auto kRectLayout = qx_layout(kRectRows);
-const QxTypeDef qx_objdef_rect{
-    "obj-rect", nullptr, kRectLayout.size, {}, kRectLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_rect{
+    "obj-rect", nullptr, kRectLayout.size, nullptr, kRectLayout.fields.data()};
 
 // obj-reqlst: a request for a list of resources.
 constexpr QxRow kReqlstRows[] = {
@@ -266,8 +266,8 @@ constexpr QxRow kReqlstRows[] = {
     {"reslist", TYP_LIST, 0, "obj-resource"},
 };
 constexpr auto kReqlstLayout = qx_layout(kReqlstRows);
-const QxTypeDef qx_objdef_reqlst{
-    "obj-reqlst", nullptr, kReqlstLayout.size, {}, kReqlstLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqlst{
+    "obj-reqlst", nullptr, kReqlstLayout.size, nullptr, kReqlstLayout.fields.data()};
 
 // obj-requpd: an update of a fax request.
 constexpr QxRow kRequpdRows[] = {
@@ -276,8 +276,8 @@ constexpr QxRow kRequpdRows[] = {
     {"action", TYP_ENUM},
 };
 constexpr auto kRequpdLayout = qx_layout(kRequpdRows);
-const QxTypeDef qx_objdef_requpd{
-    "obj-requpd", nullptr, kRequpdLayout.size, {}, kRequpdLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_requpd{
+    "obj-requpd", nullptr, kRequpdLayout.size, nullptr, kRequpdLayout.fields.data()};
 
 // obj-requpl: an upload of files to the server.
 constexpr QxRow kRequplRows[] = {
@@ -293,8 +293,8 @@ constexpr QxRow kRequplRows[] = {
     {"ltags", TYP_LIST, 0, "obj-localtag"},
 };
 constexpr auto kRequplLayout = qx_layout(kRequplRows);
-const QxTypeDef qx_objdef_requpl{
-    "obj-requpl", nullptr, kRequplLayout.size, {}, kRequplLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_requpl{
+    "obj-requpl", nullptr, kRequplLayout.size, nullptr, kRequplLayout.fields.data()};
 
 // obj-taginfo: the name and value of a cover page tag.
 constexpr QxRow kTaginfoRows[] = {
@@ -302,8 +302,8 @@ constexpr QxRow kTaginfoRows[] = {
     {"tagvalue", TYP_STR, 256},
 };
 constexpr auto kTaginfoLayout = qx_layout(kTaginfoRows);
-const QxTypeDef qx_objdef_taginfo{
-    "obj-taginfo", nullptr, kTaginfoLayout.size, {}, kTaginfoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_taginfo{
+    "obj-taginfo", nullptr, kTaginfoLayout.size, nullptr, kTaginfoLayout.fields.data()};
 
 // obj-msginfo: a message of a mailbox.
 constexpr QxRow kMsginfoRows[] = {
@@ -314,8 +314,8 @@ constexpr QxRow kMsginfoRows[] = {
     {"msgsize", TYP_LONG},
 };
 constexpr auto kMsginfoLayout = qx_layout(kMsginfoRows);
-const QxTypeDef qx_objdef_msginfo{
-    "obj-msginfo", nullptr, kMsginfoLayout.size, {}, kMsginfoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_msginfo{
+    "obj-msginfo", nullptr, kMsginfoLayout.size, nullptr, kMsginfoLayout.fields.data()};
 
 // obj-reqcd: a call detail record request.
 constexpr QxRow kReqcdRows[] = {
@@ -344,8 +344,8 @@ constexpr QxRow kReqcdRows[] = {
     {"cdrlist", TYP_LIST, 0, "obj-text"},
 };
 constexpr auto kReqcdLayout = qx_layout(kReqcdRows);
-const QxTypeDef qx_objdef_reqcd{
-    "obj-reqcd", nullptr, kReqcdLayout.size, {}, kReqcdLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqcd{
+    "obj-reqcd", nullptr, kReqcdLayout.size, nullptr, kReqcdLayout.fields.data()};
 
 // obj-reqimg: a request for the image of a fax.
 constexpr QxRow kReqimgRows[] = {
@@ -353,8 +353,8 @@ constexpr QxRow kReqimgRows[] = {
     {"pgrange", TYP_STR, 256},
 };
 constexpr auto kReqimgLayout = qx_layout(kReqimgRows);
-const QxTypeDef qx_objdef_reqimg{
-    "obj-reqimg", nullptr, kReqimgLayout.size, {}, kReqimgLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqimg{
+    "obj-reqimg", nullptr, kReqimgLayout.size, nullptr, kReqimgLayout.fields.data()};
 
 // obj-reqprt: a request to print a fax.
 constexpr QxRow kReqprtRows[] = {
@@ -362,8 +362,8 @@ constexpr QxRow kReqprtRows[] = {
     {"printer", TYP_STR, 64},
 };
 constexpr auto kReqprtLayout = qx_layout(kReqprtRows);
-const QxTypeDef qx_objdef_reqprt{
-    "obj-reqprt", nullptr, kReqprtLayout.size, {}, kReqprtLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqprt{
+    "obj-reqprt", nullptr, kReqprtLayout.size, nullptr, kReqprtLayout.fields.data()};
 
 // obj-reqsto: a request to store a fax.
 constexpr QxRow kReqstoRows[] = {
@@ -371,8 +371,8 @@ constexpr QxRow kReqstoRows[] = {
     {"fldrname", TYP_STR, 32},
 };
 constexpr auto kReqstoLayout = qx_layout(kReqstoRows);
-const QxTypeDef qx_objdef_reqsto{
-    "obj-reqsto", nullptr, kReqstoLayout.size, {}, kReqstoLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_reqsto{
+    "obj-reqsto", nullptr, kReqstoLayout.size, nullptr, kReqstoLayout.fields.data()};
 
 // obj-route: a routing rule for received faxes.
 constexpr QxRow kRouteRows[] = {
@@ -383,5 +383,5 @@ constexpr QxRow kRouteRows[] = {
     {"rteflags", TYP_WORD},
 };
 constexpr auto kRouteLayout = qx_layout(kRouteRows);
-const QxTypeDef qx_objdef_route{
-    "obj-route", nullptr, kRouteLayout.size, {}, kRouteLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_route{
+    "obj-route", nullptr, kRouteLayout.size, nullptr, kRouteLayout.fields.data()};

@@ -221,12 +221,12 @@ TEST(CatalogueTest, ListItemIsTheFourthWord) {
 }
 
 TEST(CatalogueTest, HookedTypesHaveTheirHooks) {
-  EXPECT_NE(nullptr, qx_objdef_list.hooks.create);
-  EXPECT_NE(nullptr, qx_objdef_thumb.hooks.decomp);
-  EXPECT_NE(nullptr, qx_objdef_cmdrsp.hooks.set);
-  EXPECT_NE(nullptr, qx_objdef_env.hooks.get);
-  EXPECT_NE(nullptr, qx_objdef_faxreq.hooks.get);
-  EXPECT_EQ(nullptr, qx_objdef_user.hooks.set);
+  EXPECT_NE(nullptr, qx_objdef_list.hooks->create);
+  EXPECT_NE(nullptr, qx_objdef_thumb.hooks->decomp);
+  EXPECT_NE(nullptr, qx_objdef_cmdrsp.hooks->set);
+  EXPECT_NE(nullptr, qx_objdef_env.hooks->get);
+  EXPECT_NE(nullptr, qx_objdef_faxreq.hooks->get);
+  EXPECT_EQ(nullptr, qx_objdef_user.hooks);
 }
 
 // ---------------------------------------------------------------------------

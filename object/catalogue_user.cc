@@ -118,8 +118,8 @@ constexpr QxRow kUserRows[] = {
     {"authmask", TYP_WORD},
 };
 constexpr auto kUserLayout = qx_layout(kUserRows);
-const QxTypeDef qx_objdef_user{
-    "obj-user", nullptr, kUserLayout.size, {}, kUserLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_user{
+    "obj-user", nullptr, kUserLayout.size, nullptr, kUserLayout.fields.data()};
 
 // obj-usralt: an alternate (delegate) user and its rights.
 constexpr QxRow kUsraltRows[] = {
@@ -130,8 +130,8 @@ constexpr QxRow kUsraltRows[] = {
     {"delmask", TYP_WORD},
 };
 constexpr auto kUsraltLayout = qx_layout(kUsraltRows);
-const QxTypeDef qx_objdef_usralt{
-    "obj-usralt", nullptr, kUsraltLayout.size, {}, kUsraltLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_usralt{
+    "obj-usralt", nullptr, kUsraltLayout.size, nullptr, kUsraltLayout.fields.data()};
 
 // obj-company: a company of the directory.
 constexpr QxRow kCompanyRows[] = {
@@ -140,8 +140,8 @@ constexpr QxRow kCompanyRows[] = {
     {"objptr", TYP_OBJ},
 };
 constexpr auto kCompanyLayout = qx_layout(kCompanyRows);
-const QxTypeDef qx_objdef_company{
-    "obj-company", nullptr, kCompanyLayout.size, {}, kCompanyLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_company{
+    "obj-company", nullptr, kCompanyLayout.size, nullptr, kCompanyLayout.fields.data()};
 
 // obj-person: a person of a phone book.
 constexpr QxRow kPersonRows[] = {
@@ -184,8 +184,8 @@ constexpr QxRow kPersonRows[] = {
     {"user2", TYP_STR, 32},
 };
 constexpr auto kPersonLayout = qx_layout(kPersonRows);
-const QxTypeDef qx_objdef_person{
-    "obj-person", nullptr, kPersonLayout.size, {}, kPersonLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_person{
+    "obj-person", nullptr, kPersonLayout.size, nullptr, kPersonLayout.fields.data()};
 
 // obj-group: a group of a phone book.
 constexpr QxRow kGroupRows[] = {
@@ -194,8 +194,8 @@ constexpr QxRow kGroupRows[] = {
     {"gdesc", TYP_STR, 64},
 };
 constexpr auto kGroupLayout = qx_layout(kGroupRows);
-const QxTypeDef qx_objdef_group{
-    "obj-group", nullptr, kGroupLayout.size, {}, kGroupLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_group{
+    "obj-group", nullptr, kGroupLayout.size, nullptr, kGroupLayout.fields.data()};
 
 // obj-member: a member of a phone book group.
 constexpr QxRow kMemberRows[] = {
@@ -204,8 +204,8 @@ constexpr QxRow kMemberRows[] = {
     {"palias", TYP_STR, 16},
 };
 constexpr auto kMemberLayout = qx_layout(kMemberRows);
-const QxTypeDef qx_objdef_member{
-    "obj-member", nullptr, kMemberLayout.size, {}, kMemberLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_member{
+    "obj-member", nullptr, kMemberLayout.size, nullptr, kMemberLayout.fields.data()};
 
 // obj-pb: a phone book.
 constexpr QxRow kPbRows[] = {
@@ -221,8 +221,8 @@ constexpr QxRow kPbRows[] = {
     {"memflds", TYP_LIST},
 };
 constexpr auto kPbLayout = qx_layout(kPbRows);
-const QxTypeDef qx_objdef_pb{
-    "obj-pb", nullptr, kPbLayout.size, {}, kPbLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_pb{
+    "obj-pb", nullptr, kPbLayout.size, nullptr, kPbLayout.fields.data()};
 
 // obj-pbcom: a phone book command.
 constexpr QxRow kPbcomRows[] = {
@@ -246,5 +246,5 @@ constexpr QxRow kPbcomRows[] = {
     {"objptr", TYP_OBJ},
 };
 constexpr auto kPbcomLayout = qx_layout(kPbcomRows);
-const QxTypeDef qx_objdef_pbcom{
-    "obj-pbcom", nullptr, kPbcomLayout.size, {}, kPbcomLayout.fields.data()};
+constexpr QxTypeDef qx_objdef_pbcom{
+    "obj-pbcom", nullptr, kPbcomLayout.size, nullptr, kPbcomLayout.fields.data()};

@@ -42,7 +42,7 @@ int qx_decomp_generic(const TqxObj* obj, QxDecompFn fn, void* ctx, int files) {
 
 int qx_decomp_obj(const TqxObj* obj, QxDecompFn fn, void* ctx, int files) {
   if (obj == nullptr || obj->def == nullptr) return 0;
-  auto decomp = obj->def->hooks.decomp ? obj->def->hooks.decomp : qx_decomp_generic;
+  auto decomp = qx_hooks_of(obj->def).decomp ? qx_hooks_of(obj->def).decomp : qx_decomp_generic;
   return decomp(obj, fn, ctx, files);
 }
 
@@ -159,7 +159,7 @@ int qx_comp_nested(const QxTypeDef* def, QxReadFn reader, void* ctx, const char*
   DepthGuard guard;
   if (guard.too_deep()) return -1;
   if (std::strcmp(def->name, "obj-list") == 0) return qx_list_comp(reader, ctx, dir, out);
-  TqxObj* obj = def->hooks.comp ? def->hooks.comp(def, reader, ctx, dir)
+  TqxObj* obj = qx_hooks_of(def).comp ? qx_hooks_of(def).comp(def, reader, ctx, dir)
                                 : qx_comp_generic(def, reader, ctx, dir);
   if (obj == nullptr) return -1;
   *out = obj;

@@ -152,7 +152,7 @@ TqxObj* qx_copy_generic(const TqxObj* obj) {
 
 TqxObj* qx_build(const QxTypeDef* def) {
   if (def == nullptr) return nullptr;
-  return def->hooks.create ? def->hooks.create(def) : qx_create_generic(def);
+  return qx_hooks_of(def).create ? qx_hooks_of(def).create(def) : qx_create_generic(def);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,12 +165,12 @@ TqxObj* Tqx_Build_Obj(std::string_view type_name) { return qx_build(qx_obj_by_ty
 int Tqx_Free_Obj(TqxObj* obj) {
   if (obj == nullptr) return 0;
   if (obj->def == nullptr) return -1;
-  return obj->def->hooks.del ? obj->def->hooks.del(obj) : qx_delete_generic(obj);
+  return qx_hooks_of(obj->def).del ? qx_hooks_of(obj->def).del(obj) : qx_delete_generic(obj);
 }
 
 TqxObj* Tqx_Copy_Obj(const TqxObj* obj) {
   if (obj == nullptr || obj->def == nullptr) return nullptr;
-  return obj->def->hooks.copy ? obj->def->hooks.copy(obj) : qx_copy_generic(obj);
+  return qx_hooks_of(obj->def).copy ? qx_hooks_of(obj->def).copy(obj) : qx_copy_generic(obj);
 }
 
 TqxObj* Tqx_Copy_List(const TqxObj* list) { return Tqx_Copy_Obj(list); }

@@ -65,9 +65,15 @@ struct QxTypeDef {
   const char* name;            // "obj-..."
   const char* const* aliases;  // null-terminated list, or null
   uint32_t size;               // record size in bytes
-  QxHooks hooks;
+  const QxHooks* hooks;        // or null: the generic behaviour throughout
   const QxField* fields;       // ends with a row whose name is null
 };
+
+// The hooks of a type, all null for a type without hooks of its own.
+inline constexpr QxHooks qx_no_hooks{};
+constexpr const QxHooks& qx_hooks_of(const QxTypeDef* def) {
+  return def->hooks ? *def->hooks : qx_no_hooks;
+}
 
 // The registry: the type descriptors in lookup order, null-terminated.
 extern const QxTypeDef* const qx_objs[];
