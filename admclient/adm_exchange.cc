@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "admclient/adm_send.h"
+
 namespace {
 
+// A test's stand-in for the server; null sends to the real one.
 AdmSender g_sender = nullptr;
 
 }  // namespace
@@ -13,9 +16,6 @@ int Adm_Protocol() { return 1025; }
 AdmSender Adm_Set_Sender(AdmSender sender) { return std::exchange(g_sender, sender); }
 
 TqxPtr Adm_Cmd_Send(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
-  if (!g_sender) {
-    errbuf = "no connection to the server";
-    return nullptr;
-  }
-  return g_sender(context, std::move(request), cmdtype, errbuf);
+  if (g_sender) return g_sender(context, std::move(request), cmdtype, errbuf);
+  return adm_send_request(context, std::move(request), cmdtype, errbuf);
 }

@@ -1,0 +1,196 @@
+#include "admclient/adm_send.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "admclient/adm_trace.h"
+#include "common/cm_text.h"
+#include "net/net_addr.h"
+#include "net/net_settings.h"
+#include "util/kut_env.h"
+#include "util/kut_path.h"
+#include "xml/xd.h"
+#include "xml/xml_obj.h"
+#include "xml/xml_read.h"
+#include "xml/xml_write.h"
+
+namespace {
+
+// The caller's identity, copied from the context into the envelope in this
+// order. The envelope's `hostname` has no counterpart in the context and goes
+// out empty.
+constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
+                                         "language", "locale", "timezone"};
+
+// The envelope around the request, or null with errbuf set. The request
+// belongs to the envelope afterwards (or is freed with it on failure).
+TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  TqxPtr env(Tqx_Build_Obj("obj-cmdrsp"));
+  if (!env) {
+    errbuf = "Cannot create request object: No memory";
+    return nullptr;
+  }
+  for (const char* field : kIdentityText) Tqx_Set_Char(env.get(), field, Tqx_Get_Char(context, field));
+  Tqx_Set_Word(env.get(), "category", Tqx_Get_Word(context, "category"));
+  Tqx_Set_Enum(env.get(), "cmdtype", cmdtype);
+  if (request && Tqx_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
+  return env;
+}
+
+// Takes the next reference number of the context: an unset (negative)
+// counter counts as 0.
+int32_t next_reference(TqxObj* context) {
+  int32_t ref = std::max(Tqx_Get_Word(context, "reference"), 0);
+  ref = ref < INT32_MAX ? ref + 1 : 1;
+  Tqx_Set_Word(context, "reference", ref);
+  return ref;
+}
+
+// The run's session id: fixed to the process id at the first request.
+int32_t session_id(TqxObj* context) {
+  int32_t sid = Tqx_Get_Long(context, "sessionid");
+  if (sid == -1) {
+    sid = static_cast<int32_t>(::getpid());
+    Tqx_Set_Long(context, "sessionid", sid);
+  }
+  return sid;
+}
+
+NetSettings connection_settings(const TqxObj* context) {
+  NetSettings s;
+  s.outport = std::max(Tqx_Get_Word(context, "outport"), 0);
+  s.outrange = Tqx_Get_Word(context, "outrange");
+  s.maxbuf = Tqx_Get_Word(context, "maxbuf");
+  s.dbgsends = std::max(Tqx_Get_Bool(context, "dbgsends"), 0);
+  s.dbgreads = std::max(Tqx_Get_Bool(context, "dbgreads"), 0);
+  return s;
+}
+
+// Saves one document of the exchange when tracing is on. A copy that cannot
+// be written is skipped: tracing never stops a request.
+void trace(int level, int32_t sid, int32_t ref, const char* ext, XdNode* doc) {
+  if (level <= 0) return;
+  std::string ignored;
+  adm_trace_save(sid, ref, ext, doc, level >= 2, ignored);
+}
+
+// Sends the document and hands back the connection, still open for the
+// response; an empty descriptor with errbuf set when writing failed (the
+// connection is then closed).
+UniqueFd send_document(std::unique_ptr<NetWriter> writer, XdPtr doc, std::string& errbuf) {
+  NetWriter& w = *writer;
+  XmlWriteFn put = [&w](std::span<const char> bytes, std::string& err) {
+    return adm_wr_putbuf(w, bytes, err);
+  };
+  int rc = xml_put(put, doc.get(), true, errbuf);
+  doc.reset();
+  if (rc == 0) rc = net_wr_flush(w, errbuf);
+  UniqueFd sock = net_wr_free(std::move(writer));
+  if (rc != 0) return {};
+  return sock;
+}
+
+class RecvDir {
+ public:
+  ~RecvDir() { drop(); }
+
+  const std::string& get() {
+    const std::string& tmp = Kut_get_tempdir();
+    if (base_ != tmp) {
+      drop();
+      base_ = tmp;
+      std::string templ = Kut_joinpath(tmp, "zem-rcv.XXXXXX");
+      if (::mkdtemp(templ.data())) path_ = std::move(templ);
+    }
+    return path_.empty() ? base_ : path_;
+  }
+
+ private:
+  // Removes the directory when it is empty; files still in it are kept.
+  void drop() {
+    if (!path_.empty()) ::rmdir(path_.c_str());
+    path_.clear();
+  }
+
+  std::string base_;
+  std::string path_;
+};
+
+}  // namespace
+
+int adm_wr_putbuf(NetWriter& writer, std::span<const char> bytes, std::string& errbuf) {
+  return net_wr_putbuf(writer, bytes, errbuf);
+}
+
+long adm_rd_getbuf(NetReader& reader, std::span<char> bytes, std::string& errbuf) {
+  return net_rd_getbuf(reader, bytes, errbuf);
+}
+
+const std::string& adm_recv_dir() {
+  static RecvDir dir;
+  return dir.get();
+}
+
+TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  XdPtr doc;
+  {
+    TqxPtr env = make_envelope(context, std::move(request), cmdtype, errbuf);
+    if (!env) return nullptr;
+    doc.reset(xml_obj_to_xd(env.get(), errbuf));
+  }
+  if (!doc) return nullptr;
+
+  const int level = Tqx_Get_Bool(context, "savecmds");
+  const int32_t ref = next_reference(context);
+  const int32_t sid = session_id(context);
+  trace(level, sid, ref, "cmd", doc.get());
+
+  int port = Tqx_Get_Word(context, "adminport");
+  if (port < 1) port = ADM_DEFAULT_PORT;
+  const NetSettings settings = connection_settings(context);
+  net_set_debug(settings);
+
+  std::string server_ip;
+  if (net_ip_address(CmText(Tqx_Get_Char(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
+  // The transport resolves the local name only when it binds a fixed source
+  // port (outport 1 or more).
+  const std::string local_host = settings.outport >= 1 ? Kut_get_hostname() : std::string();
+
+  std::unique_ptr<NetReader> reader = net_rd_make(settings, errbuf);
+  if (!reader) return nullptr;
+  std::unique_ptr<NetWriter> writer = net_wr_open(server_ip, port, local_host, settings, errbuf);
+  if (!writer) return nullptr;
+  const int local_port = writer->local_port;
+  UniqueFd sock = send_document(std::move(writer), std::move(doc), errbuf);
+  if (!sock) return nullptr;
+  net_rd_attach(*reader, std::move(sock), local_port);
+
+  XmlReadFn get = [&reader](std::span<char> buf, std::string& err) {
+    return adm_rd_getbuf(*reader, buf, err);
+  };
+  XdPtr rsp_doc(xml_get(get, adm_recv_dir(), "", errbuf));
+  std::string ignored;
+  net_rd_close(*reader, ignored);
+  reader.reset();
+  if (!rsp_doc) {
+    if (errbuf.empty()) errbuf = "Empty response from server";
+    return nullptr;
+  }
+  trace(level, sid, ref, "rsp", rsp_doc.get());
+
+  TqxPtr rsp(xml_xd_to_obj(rsp_doc.get(), errbuf));
+  rsp_doc.reset();
+  if (!rsp) return nullptr;
+
+  if (Tqx_Get_Word(rsp.get(), "result") != 0) {
+    const char* msg = Tqx_Get_Char(rsp.get(), "errmsg");
+    errbuf = msg ? msg : "Unknown error";
+  } else {
+    errbuf.clear();
+  }
+  return rsp;
+}

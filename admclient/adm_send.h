@@ -1,0 +1,40 @@
+// The request exchange with the server: the envelope, one TCP connection to
+// the administration port, one XML document each way, and the check of the
+// response's result. Adm_Cmd_Send uses it unless a test sender is installed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "net/net_reader.h"
+#include "net/net_writer.h"
+#include "object/tqx.h"
+
+// The administration port used when the context sets none (below 1).
+inline constexpr int ADM_DEFAULT_PORT = 2539;
+
+// Sends `request` (taken on every path; may be null) to the server the
+// context names and returns the response envelope, or null. The contract is
+// Adm_Cmd_Send's (adm_exchange.h). Counts the request in the context's
+// `reference` and fixes its `sessionid` at the first request of the run.
+// With the context's `savecmds` at 1 or more the documents of the exchange
+// are copied to trace files (adm_trace.h); at 2 or more the request's copy
+// carries the contents of attached files. Files that arrive in the response
+// are stored in adm_recv_dir().
+TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf);
+
+// The write callback of the exchange: net_wr_putbuf unchanged (0, or -1 with
+// errbuf set).
+int adm_wr_putbuf(NetWriter& writer, std::span<const char> bytes, std::string& errbuf);
+
+// The read callback of the exchange: net_rd_getbuf unchanged (the number of
+// bytes read, 0 at the end of the stream, or -1 with errbuf set).
+long adm_rd_getbuf(NetReader& reader, std::span<char> bytes, std::string& errbuf);
+
+// The directory that receives the files of responses: a directory of this
+// run's own under the temporary directory, created with mode 0700 on first
+// use and removed at exit when nothing was left in it. When it cannot be
+// created, the temporary directory itself (received files are always created
+// exclusively with mode 0600).
+const std::string& adm_recv_dir();

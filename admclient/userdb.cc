@@ -1,0 +1,64 @@
+#include "admclient/userdb.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "common/cm_path.h"
+#include "object/tqx.h"
+#include "util/kut_path.h"
+
+namespace {
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+constexpr const char* kSelectMode = "SELECT usrmode FROM users WHERE name = ?1";
+
+int db_fail(sqlite3* db, const std::string& path, std::string& err) {
+  err = "Cannot open user database " + path + ": " + (db ? sqlite3_errmsg(db) : "No memory");
+  return -1;
+}
+
+}  // namespace
+
+std::string ds_user_db_path(std::string_view telqdir) {
+  return Kut_joinpath(cm_path_dbs_dir(telqdir), DS_USER_DB);
+}
+
+int ds_user_fetch(std::string_view telqdir, std::string_view name, int32_t& usrmode, std::string& err) {
+  usrmode = -1;
+  if (name.empty() || name.size() > DS_USER_NAME_MAX) return 1;
+  const std::string path = ds_user_db_path(telqdir);
+
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DbPtr db(raw);
+  if (rc != SQLITE_OK) return db_fail(db.get(), path, err);
+
+  sqlite3_stmt* st_raw = nullptr;
+  rc = sqlite3_prepare_v2(db.get(), kSelectMode, -1, &st_raw, nullptr);
+  StmtPtr st(st_raw);
+  if (rc != SQLITE_OK) return db_fail(db.get(), path, err);
+  if (sqlite3_bind_text(st.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT) !=
+      SQLITE_OK) {
+    return db_fail(db.get(), path, err);
+  }
+
+  rc = sqlite3_step(st.get());
+  if (rc == SQLITE_DONE) return 1;
+  if (rc != SQLITE_ROW) return db_fail(db.get(), path, err);
+  if (sqlite3_column_type(st.get(), 0) == SQLITE_INTEGER) {
+    usrmode = sqlite3_column_int(st.get(), 0);
+  } else {
+    const unsigned char* text = sqlite3_column_text(st.get(), 0);
+    usrmode = text ? Tqx_Str_To_Enum(reinterpret_cast<const char*>(text)) : -1;
+  }
+  return 0;
+}
