@@ -656,6 +656,30 @@ TEST_F(AdmOpsTest, PhoneBookCloseFreesTheHandleOnceAnswered) {
   EXPECT_NE(nullptr, pb);
 }
 
+// The configuration types "local" and "client" never reach the server.
+TEST_F(AdmOpsTest, LocalConfigurationStaysOnTheClient) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("adm_ops_home." + std::to_string(getpid()));
+  fs::create_directories(home);
+  setenv("ZEMHOME", home.c_str(), 1);
+  Kut_env_reset_for_tests();
+
+  TqxPtr ini = Build("obj-ini");
+  Tqx_Set_Char(ini.get(), "cfgtype", "LOCAL");
+  Tqx_Set_Char(ini.get(), "objname", "LOGIN");
+  Tqx_Set_Char(ini.get(), "cfgname", "host");
+  std::string errbuf;
+  EXPECT_EQ(nullptr, Adm_Config_Get(nullptr, ini.get(), errbuf));
+  EXPECT_EQ(0, g_server.calls);
+  Tqx_Set_Char(ini.get(), "cfgtype", "fax");
+  Adm_Config_Get(nullptr, ini.get(), errbuf);
+  EXPECT_EQ(1, g_server.calls);
+
+  unsetenv("ZEMHOME");
+  Kut_env_reset_for_tests();
+  fs::remove_all(home);
+}
+
 // The jobs of a state arrive as a job status file: read into freqlist in
 // order, send times raised to the state's schedtime, file gone from the
 // temporary directory; a file elsewhere is read but left in place.

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "admclient/adm_exchange.h"
 
 namespace {
 
@@ -18,15 +17,15 @@ AdmRequest::AdmRequest(std::string& errbuf, std::string_view type, const char* n
   }
 }
 
-bool AdmRequest::fail(const char* field, const char* why) {
-  if (errbuf_) *errbuf_ = std::string(field) + why;
+bool AdmRequest::fail(const char* head, const char* tail) {
+  if (errbuf_) *errbuf_ = std::string(head) + tail;
   ok_ = false;
   obj_.reset();
   return false;
 }
 
-bool AdmRequest::stored(int rc, const char* field, const char* why) {
-  return rc == 0 || fail(field, why);
+bool AdmRequest::stored(int rc, const char* head, const char* tail) {
+  return rc == 0 || fail(head, tail);
 }
 
 AdmRequest& AdmRequest::text(const char* field, const char* value) {
@@ -134,17 +133,19 @@ int adm_copy_field(TqxObj* dst, const TqxObj* src, std::string_view field) {
   }
 }
 
-TqxPtr adm_exchange(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
+TqxPtr adm_exchange(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                    AdmSender send) {
   if (!request.ok()) return nullptr;
-  return Adm_Cmd_Send(context, request.release(), cmdtype, errbuf);
+  return send(context, request.release(), cmdtype, errbuf);
 }
 
 bool adm_rsp_ok(const TqxObj* rsp) {
   return rsp && Tqx_Get_Word(rsp, "result") == 0;
 }
 
-TqxPtr adm_send_ok(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr rsp = adm_exchange(context, std::move(request), cmdtype, errbuf);
+TqxPtr adm_send_ok(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                   AdmSender send) {
+  TqxPtr rsp = adm_exchange(context, std::move(request), cmdtype, errbuf, send);
   if (!adm_rsp_ok(rsp.get())) return nullptr;
   return rsp;
 }
@@ -155,28 +156,33 @@ TqxPtr adm_detach(TqxObj* obj, std::string_view field) {
   return TqxPtr(held);
 }
 
-int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  return adm_send_ok(context, std::move(request), cmdtype, errbuf) ? 0 : -1;
+int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+               AdmSender send) {
+  return adm_send_ok(context, std::move(request), cmdtype, errbuf, send) ? 0 : -1;
 }
 
-TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf);
+TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                  AdmSender send) {
+  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
   return adm_detach(rsp.get(), "objptr");
 }
 
-TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf);
+TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                AdmSender send) {
+  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
   TqxObj* bag = Tqx_Get_List(rsp.get(), "objptr");
   if (bag) Tqx_Set_Obj(rsp.get(), "objptr", nullptr);
   return TqxPtr(bag);
 }
 
-int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf);
+int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                   AdmSender send) {
+  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
   return rsp ? Tqx_Get_Word(Tqx_Get_Obj(rsp.get(), "objptr"), "argword") : -1;
 }
 
-int32_t adm_yesno(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf);
+int32_t adm_yesno(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                  AdmSender send) {
+  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
   return rsp ? Tqx_Get_Bool(Tqx_Get_Obj(rsp.get(), "objptr"), "argbool") : -1;
 }

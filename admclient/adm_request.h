@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "admclient/adm_exchange.h"
 #include "object/tqx.h"
 
 // Builds one request object field by field. The first setter that cannot
@@ -49,37 +50,48 @@ class AdmRequest {
   TqxPtr release() { return std::move(obj_); }
 
  private:
-  bool fail(const char* field, const char* why);
-  bool stored(int rc, const char* field, const char* why);
+  // Fails the builder with the message head + tail.
+  bool fail(const char* head, const char* tail);
+  // True when rc is 0; otherwise fails with head + tail.
+  bool stored(int rc, const char* head, const char* tail);
 
   TqxPtr obj_;
   std::string* errbuf_ = nullptr;
   bool ok_ = true;
 };
 
-// Sends the request (none for a "no request" builder) and returns whatever
-// Adm_Cmd_Send returned: the response, also one whose result is not 0, or
-// null. A failed builder sends nothing and gives null.
-TqxPtr adm_exchange(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+// Sends the request (none for a "no request" builder) with `send` and returns
+// whatever it returned: the response, also one whose result is not 0, or
+// null. A failed builder sends nothing and gives null. Every function below
+// that sends takes the same `send`: Adm_Cmd_Send, or a stand-in with its
+// contract that serves some requests itself.
+TqxPtr adm_exchange(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                    AdmSender send = Adm_Cmd_Send);
 // Copies one field from src to dst by its type in dst (text, number, flag,
 // enumeration or time). -1 when dst cannot store it.
 int adm_copy_field(TqxObj* dst, const TqxObj* src, std::string_view field);
 // True when the response exists and its result is 0.
 bool adm_rsp_ok(const TqxObj* rsp);
 // Sends and returns the response only when its result is 0, else null.
-TqxPtr adm_send_ok(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+TqxPtr adm_send_ok(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                   AdmSender send = Adm_Cmd_Send);
 // Takes the object held in `field` of `obj` out of it: the field is cleared
 // and the caller owns the object. Null when there is none.
 TqxPtr adm_detach(TqxObj* obj, std::string_view field);
 
 // The five kinds of result. Each sends the request and reads the response.
 // status: 0 on result 0, else -1.
-int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+               AdmSender send = Adm_Cmd_Send);
 // object: the response's objptr, detached; null on any failure.
-TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                  AdmSender send = Adm_Cmd_Send);
 // list: as object, the objptr read as a bag.
-TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                AdmSender send = Adm_Cmd_Send);
 // number: the argword of the response's objptr; -1 on any failure.
-int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                   AdmSender send = Adm_Cmd_Send);
 // yes/no: the argbool of the response's objptr; -1 on any failure.
-int32_t adm_yesno(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf);
+int32_t adm_yesno(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                  AdmSender send = Adm_Cmd_Send);
