@@ -48,6 +48,20 @@ int adm_help_words(int argc, char** argv, AdmUsageFn lines) {
   }
 }
 
+int adm_parse_options(int argc, char** argv, std::string_view options, AdmUsageFn lines,
+                      const AdmOptionFn& on_option) {
+  if (int status = adm_help_words(argc, argv, lines); status >= 0) return status;
+  for (int c; (c = Kut_optget(argc, argv, options)) != -1;) {
+    if (c < 0) return adm_opt_error();
+    if (!on_option(c, voptarg)) {
+      // A letter of the option string that the handler has no case for.
+      std::fprintf(stderr, "%s: invalid option -- %c\n", ProgName, c);
+      return adm_usage(nullptr, 0) + 1;
+    }
+  }
+  return -1;
+}
+
 int adm_opt_error() {
   std::fprintf(stderr, "%s: %s\n", ProgName, Kut_opt_errmsg());
   adm_usage(nullptr, 0);

@@ -1,14 +1,22 @@
 // What every command handler shares: the help and version words, option
 // errors, error lines and the usage hint. A handler runs
 //
-//   if (int st = adm_help_words(argc, argv, usage_lines); st >= 0) return st;
-//   for (int c; (c = Kut_optget(argc, argv, "fg:r:")) != -1;)
-//     switch (c) { ...; default: return adm_opt_error(); }
+//   int force = 0;
+//   const char* reason = nullptr;
+//   int st = adm_parse_options(argc, argv, "fr:", usage_lines, [&](int c, const char* arg) {
+//     switch (c) {
+//       case 'f': force = 1; return true;
+//       case 'r': reason = arg; return true;
+//     }
+//     return false;
+//   });
+//   if (st >= 0) return st;
 //   if (voptind >= argc) return adm_failf("No devices specified");
 //
 // and prints "usage: <program> <command> ..." lines from usage_lines.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 // Prints a handler's usage lines for level 1 (ordinary) or level 2 (with its
@@ -40,3 +48,15 @@ int adm_opt_error();
 // the failure status.
 int adm_fail(std::string_view message);
 int adm_failf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Takes one option letter and its argument (null for none); false when the
+// handler has no use for the letter.
+using AdmOptionFn = std::function<bool(int c, const char* arg)>;
+
+// The common start of a handler: answers the help and version words (status
+// 0), then parses the options with Kut_optget and `options`, passing each to
+// on_option; a letter outside `options`, a missing argument or a letter that
+// on_option refuses is reported with adm_opt_error (status 1). Returns that
+// status, or -1 when the handler goes on with its operands at voptind.
+int adm_parse_options(int argc, char** argv, std::string_view options, AdmUsageFn lines,
+                      const AdmOptionFn& on_option);

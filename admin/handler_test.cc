@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "admin/tqxadmin.h"
 #include "util/kut_optget.h"
@@ -14,7 +15,7 @@ struct WordCase {
   int level;
 };
 
-TEST(Handler, HelpWords) {
+TEST(HandlerShape, HelpWords) {
   const WordCase cases[] = {
       {"-?", 1},        {"-help", 1},    {"--help", 1},     {"-??", 2},   {"-helpall", 2},
       {"--helpall", 2}, {"-version", 3}, {"--version", 3},  {"-h", 0},    {"help", 0},
@@ -35,7 +36,7 @@ int help_words(const char* word) {
   return adm_help_words(4, argv, record_lines);
 }
 
-TEST(Handler, HelpWordsOnlyRightAfterTheCommand) {
+TEST(HandlerShape, HelpWordsOnlyRightAfterTheCommand) {
   std::snprintf(ProgName, sizeof ProgName, "tqxadmin");
   cmdname = "cmd";
   EXPECT_EQ(0, help_words("-help"));
@@ -49,7 +50,7 @@ TEST(Handler, HelpWordsOnlyRightAfterTheCommand) {
   EXPECT_EQ(0, lines_level);
 }
 
-TEST(Handler, ErrorsAndHint) {
+TEST(HandlerShape, ErrorsAndHint) {
   std::snprintf(ProgName, sizeof ProgName, "tqxadmin");
   cmdname = "Dis-able";
   std::string a0 = "tqxadmin", a1 = "Dis-able", a2 = "-x";
@@ -69,6 +70,52 @@ TEST(Handler, ErrorsAndHint) {
       "tqxadmin: server said no\n"
       "Type \"tqxadmin Dis-able -help\" for help\n",
       testing::internal::GetCapturedStderr());
+}
+
+struct ParseCase {
+  std::vector<std::string> args;  // after the command word
+  int status;
+  std::string seen;  // letters and arguments the handler was given
+  int next;          // voptind afterwards, when status is -1
+  std::string err;
+};
+
+TEST(HandlerShape, ParseOptions) {
+  const ParseCase cases[] = {
+      {{"-f", "-r", "busy", "tty1"}, -1, "f r=busy", 5, ""},
+      {{"tty1", "-f"}, -1, "", 2, ""},
+      {{"-x", "tty1"}, 1, "", 0, "tqxadmin: invalid option -- x\nType \"tqxadmin dis -help\" for help\n"},
+      {{"-r"}, 1, "", 0, "tqxadmin: option requires an argument -- r\nType \"tqxadmin dis -help\" for help\n"},
+      {{"-q"}, 1, "", 0, "tqxadmin: invalid option -- q\nType \"tqxadmin dis -help\" for help\n"},
+      {{"-help", "-x"}, 0, "", 0, ""},
+  };
+  std::snprintf(ProgName, sizeof ProgName, "tqxadmin");
+  cmdname = "dis";
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"tqxadmin", "dis"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Kut_opt_reset();
+    voptind = 2;
+    std::string seen;
+    testing::internal::CaptureStderr();
+    int status = adm_parse_options(static_cast<int>(args.size()), argv.data(), "fqr:", record_lines,
+                                   [&](int opt, const char* arg) {
+                                     if (opt == 'q') return false;
+                                     if (!seen.empty()) seen += ' ';
+                                     seen += static_cast<char>(opt);
+                                     if (arg != nullptr) seen += std::string("=") + arg;
+                                     return true;
+                                   });
+    EXPECT_EQ(c.err, testing::internal::GetCapturedStderr()) << c.args[0];
+    EXPECT_EQ(c.status, status) << c.args[0];
+    EXPECT_EQ(c.seen, seen) << c.args[0];
+    if (status == -1) {
+      EXPECT_EQ(c.next, voptind) << c.args[0];
+    }
+  }
 }
 
 }  // namespace
