@@ -1,7 +1,6 @@
 #include "admin/command_table.h"
 
 #include "admin/handlers.h"
-#include "util/kut_string.h"
 
 // Hidden rows are complete commands; the flag only keeps them out of the
 // ordinary help listing. The inner runs of blanks line the verbs up.
@@ -56,17 +55,3 @@ const AdmCommand adm_cmd_table[] = {
     {"version",      do_ver_cmd, 0, "display version"},
     {nullptr,        nullptr,    0, nullptr},
 };
-
-std::span<const AdmCommand> adm_commands() {
-  std::size_t n = 0;
-  while (adm_cmd_table[n].name != nullptr) ++n;
-  return {adm_cmd_table, n};
-}
-
-const AdmCommand* adm_find_command(const char* word) {
-  if (word == nullptr) return nullptr;
-  for (const AdmCommand& row : adm_commands()) {
-    if (Kut_strccmpc(row.name, word) == 0) return &row;
-  }
-  return nullptr;
-}

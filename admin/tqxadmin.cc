@@ -30,6 +30,8 @@ void free_context() {
 int dispatch(int argc, char** argv) {
   contxt = cm_context(argc, argv, ADM_CATEGORY);
   if (contxt == nullptr) return adm_fail("Cannot create the session context");
+  // Whatever password the INI files, the environment or -Z gave is never
+  // sent: this client always presents "*".
   Tqx_Set_Char(contxt, "passwd", "*");
   if (const char* language = Tqx_Get_Char(contxt, "language"); language != nullptr) {
     langid = cm_lang_id(language);
