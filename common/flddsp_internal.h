@@ -1,0 +1,51 @@
+// Helpers shared by the parts of the field display engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "object/tqx.h"
+
+namespace flddsp {
+
+// The text of a nullable C string.
+inline std::string_view sv(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+// A string field of an obj-dbfld or obj-ctag entry ("" when empty).
+inline std::string_view get(const TqxObj* entry, std::string_view field) {
+  return sv(Tqx_Get_Char(entry, field));
+}
+
+// 1 when the names are equal ignoring case.
+bool same(std::string_view a, std::string_view b);
+
+// True for an obj-list bag (a List object).
+bool is_list_obj(const TqxObj* obj);
+
+// The same-named entry of a List object, or null.
+TqxObj* list_entry(const TqxObj* listobj, std::string_view tgname);
+
+// Seconds of text read as local time: "now" 0, "-1", empty or unreadable -1.
+int32_t local_to_time(std::string_view text);
+// Fourteen digits of local date and time, "now" for 0, "-1" for unset.
+std::string time_to_local(int32_t t);
+
+// Appends item (taken) to the bag held by list; false when no node could be
+// made (the item is then freed).
+bool append(TqxPtr& list, TqxPtr item);
+
+// Cuts text to the line limit.
+void cap(std::string& text);
+// Appends text without passing the line limit.
+void put(std::string& buf, std::string_view text);
+void put(std::string& buf, char c);
+
+// Appends value with a backslash before each character of specials.
+void put_escaped(std::string& buf, std::string_view value, std::string_view specials);
+
+// The characters escaped inside double quotes in modes tag and eval, and tcl.
+inline constexpr std::string_view kEvalSpecials = "\\`\"$";
+inline constexpr std::string_view kTclSpecials = "\\[]\"$";
+
+}  // namespace flddsp
