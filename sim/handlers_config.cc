@@ -1,0 +1,95 @@
+// Configuration operations on the server's own INI file (lib/zemsrv.ini).
+
+#include "admclient/adm_codes.h"
+#include "common/cm_path.h"
+#include "config/cfg_obj.h"
+#include "config/ini.h"
+#include "sim/handlers.h"
+#include "util/kut_string.h"
+
+namespace {
+
+std::string server_ini(const SimState& st) { return cm_path_sysini_file(st.home); }
+
+// The obj-ini of the request, or null after failing the reply.
+const TqxObj* need_ini(const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = Tqx_Get_Obj(args, "argvobj");
+  if (ini == nullptr || !Tqx_Is_Obj_Type(ini, "obj-ini")) {
+    sim_fail(reply, "No configuration object supplied");
+    return nullptr;
+  }
+  return ini;
+}
+
+void cfg_list(SimState& st, const TqxObj* args, SimReply& reply) {
+  std::string err;
+  TqxPtr list = cfg_obj_lst(server_ini(st), sim_text(args, "argchr1"), err);
+  if (!err.empty()) {
+    sim_fail(reply, err);
+    return;
+  }
+  reply.obj = std::move(list);
+}
+
+// A missing entry answers success without an object, so that the client can
+// tell "not found" from a failure.
+void cfg_get(SimState& st, const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = need_ini(args, reply);
+  if (ini == nullptr) return;
+  std::string err;
+  TqxPtr entry = cfg_obj_get(server_ini(st), ini, err);
+  if (!err.empty()) {
+    sim_fail(reply, err);
+    return;
+  }
+  reply.obj = std::move(entry);
+}
+
+void cfg_set(SimState& st, const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = need_ini(args, reply);
+  std::string err;
+  if (ini != nullptr && cfg_obj_set(server_ini(st), ini, err) < 0) sim_fail(reply, err);
+}
+
+// Adding an entry that already exists is not a failure.
+void cfg_check(SimState& st, const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = need_ini(args, reply);
+  std::string err;
+  if (ini != nullptr && cfg_obj_chk(server_ini(st), ini, err) < 0) sim_fail(reply, err);
+}
+
+// Deleting an entry or object that does not exist is not a failure.
+void cfg_delete(SimState& st, const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = need_ini(args, reply);
+  std::string err;
+  if (ini != nullptr && cfg_obj_del(server_ini(st), ini, err) < 0) sim_fail(reply, err);
+}
+
+// Nothing is cached, so a reload only checks that the file reads to its end
+// and, when an object is named, that the file has it.
+void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
+  CfgTbl tbl;
+  const CfgReadResult rd = cfg_read_tbl(server_ini(st), tbl);
+  if (rd.end == CfgReadEnd::stopped) {
+    sim_fail(reply, "Configuration file " + server_ini(st) + ": bad line " + std::to_string(rd.line));
+    return;
+  }
+  const std::string object = sim_text(args, "argchr1");
+  const std::string instance = sim_text(args, "argchr2");
+  if (object.empty()) return;
+  for (const CfgSection& sec : tbl) {
+    if (Kut_strccmp(sec.name, object) == 0 && (instance.empty() || Kut_strccmp(sec.instance, instance) == 0)) {
+      return;
+    }
+  }
+  sim_fail(reply, "This object does not exist: " + object);
+}
+
+constexpr SimOp kOps[] = {
+    {ADM_CFGLIST, cfg_list},   {ADM_CFGGET, cfg_get}, {ADM_CFGSET, cfg_set},
+    {ADM_CFGCHECK, cfg_check}, {ADM_CFGDEL, cfg_delete}, {ADM_CFGRLD, cfg_reload},
+};
+
+}  // namespace
+
+std::span<const SimOp> sim_ops_config() { return kOps; }

@@ -1,0 +1,58 @@
+// The simulated server's connection handling: it listens on one TCP port and
+// serves one connection at a time; each connection carries one request
+// document and gets one response document, in the administration protocol's
+// XML text form.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "net/unique_fd.h"
+#include "object/tqx.h"
+#include "sim/faults.h"
+#include "sim/state.h"
+#include "xml/xd.h"
+
+struct SimServerOptions {
+  std::string listen = "127.0.0.1";    // address to bind
+  int port = 2539;                     // 0: any free port
+  std::string record_dir;              // where to keep NNNN.req and NNNN.rsp, "" for none
+  int timeout_ms = 5000;               // a client silent this long is dropped
+  std::size_t max_request = 16u << 20; // larger requests are refused
+  std::FILE* log = nullptr;            // one line per request, when given
+};
+
+// The response envelope for a request document (null: none could be read,
+// with the reason in read_err): the operation's reply, or an error response
+// for a document that is not an administration request. Saves the state when
+// the operation changed it.
+TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err);
+
+// An error response: result and errmsg set, cmdtype when it is not -1.
+TqxPtr sim_error_response(int32_t result, const std::string& msg, int32_t cmdtype);
+
+// The XML text of a response envelope, as it goes on the wire. 0, or -1 with
+// a message in err.
+int sim_render(const TqxObj* rsp, std::string& text, std::string& err);
+
+class SimServer {
+ public:
+  // Binds and listens; port() then tells the port. 0, or -1 with a message.
+  int open(const SimServerOptions& opt, SimState& st, SimFaults faults, std::string& err);
+  int port() const { return port_; }
+  // Serves connections one after another until *stop becomes non-zero.
+  // Returns 0, or -1 with a message when listening fails.
+  int run(const volatile std::sig_atomic_t* stop, std::string& err);
+
+ private:
+  void serve(int fd, const volatile std::sig_atomic_t* stop);
+  void record(const char* ext, const std::string& bytes);
+
+  SimServerOptions opt_;
+  SimState* st_ = nullptr;
+  SimFaults faults_;
+  UniqueFd listen_;
+  int port_ = -1;
+  int count_ = 0;  // requests served, numbering the record files
+};
