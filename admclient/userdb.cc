@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "common/cm_path.h"
@@ -24,6 +28,18 @@ constexpr const char* kSelectMode = "SELECT usrmode FROM users WHERE name = ?1";
 int db_fail(sqlite3* db, const std::string& path, std::string& err) {
   err = "Cannot open user database " + path + ": " + (db ? sqlite3_errmsg(db) : "No memory");
   return -1;
+}
+
+// The stored mode: an integer (or a text of digits) is the enumeration value
+// itself, any other text its name.
+int32_t mode_value(sqlite3_stmt* st) {
+  if (sqlite3_column_type(st, 0) == SQLITE_INTEGER) return sqlite3_column_int(st, 0);
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  if (!text || !*text) return -1;
+  if (std::strspn(text, "0123456789") == std::strlen(text)) {
+    return static_cast<int32_t>(std::min(std::strtol(text, nullptr, 10), long{INT32_MAX}));
+  }
+  return Tqx_Str_To_Enum(text);
 }
 
 }  // namespace
@@ -54,11 +70,6 @@ int ds_user_fetch(std::string_view telqdir, std::string_view name, int32_t& usrm
   rc = sqlite3_step(st.get());
   if (rc == SQLITE_DONE) return 1;
   if (rc != SQLITE_ROW) return db_fail(db.get(), path, err);
-  if (sqlite3_column_type(st.get(), 0) == SQLITE_INTEGER) {
-    usrmode = sqlite3_column_int(st.get(), 0);
-  } else {
-    const unsigned char* text = sqlite3_column_text(st.get(), 0);
-    usrmode = text ? Tqx_Str_To_Enum(reinterpret_cast<const char*>(text)) : -1;
-  }
+  usrmode = mode_value(st.get());
   return 0;
 }

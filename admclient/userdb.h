@@ -11,7 +11,7 @@
 //   );
 //
 // The server may keep more columns; the client reads only these two. A
-// usrmode stored as an integer is taken as the enumeration value itself.
+// usrmode stored as a number is taken as the enumeration value itself.
 #pragma once
 
 #include <cstdint>
