@@ -17,7 +17,8 @@
 class AdmRequest {
  public:
   // "No request": nothing is built and the envelope goes out without one.
-  AdmRequest(std::nullptr_t) {}  // NOLINT: implicit on purpose
+  // Implicit, so that an operation without arguments passes nullptr.
+  AdmRequest(std::nullptr_t) {}
   // A new object of `type`; when it cannot be created, errbuf gets `nomem`.
   explicit AdmRequest(std::string& errbuf, std::string_view type = "obj-reqadm",
                       const char* nomem = "Cannot create request object: No memory");
@@ -28,6 +29,8 @@ class AdmRequest {
   // Text converted to the field's type by the generic setter (Tqx_Set);
   // null leaves the field unset; a refused value fails as text() does.
   AdmRequest& generic(const char* field, const char* value);
+  // Numbers, flags, enumerations and times; -1 leaves the field unset. A
+  // field the object lacks fails with "Cannot set <field>".
   AdmRequest& word(const char* field, int32_t value);
   AdmRequest& lng(const char* field, int32_t value);
   AdmRequest& flag(const char* field, int32_t value);
@@ -45,8 +48,6 @@ class AdmRequest {
   AdmRequest& from(const char* field, const TqxObj* src);
 
   bool ok() const { return ok_; }
-  bool empty() const { return obj_ == nullptr; }
-  TqxObj* get() const { return obj_.get(); }
   TqxPtr release() { return std::move(obj_); }
 
  private:
