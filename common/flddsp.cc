@@ -175,7 +175,11 @@ int cm_flddsp_opt(CmFldDsp* fd, char letter, const char* arg, std::string& err) 
       }
       return 0;
     case 'h':
-      set_header(fd, text);
+      if (arg == nullptr) {
+        fd->header_set = fd->header_on = true;
+      } else {
+        set_header(fd, text);
+      }
       return 0;
     case 'l':
       fd->recs_per_page = arg ? std::atoi(arg) : 0;
