@@ -1,33 +1,37 @@
 #include "admin/command_table.h"
 
+#include "admin/cmd_class.h"
+#include "admin/cmd_device.h"
+#include "admin/cmd_list.h"
+#include "admin/cmd_state.h"
 #include "admin/handlers.h"
 
 // Hidden rows are complete commands; the flag only keeps them out of the
 // ordinary help listing. The inner runs of blanks line the verbs up.
 const AdmCommand adm_cmd_table[] = {
-    {"enable",       do_ena_cmd, 0, "enable  a device"},
-    {"disable",      do_dis_cmd, 0, "disable a device"},
-    {"accept",       do_acc_cmd, 0, "set a dest to accept"},
-    {"reject",       do_rej_cmd, 0, "set a dest to reject"},
-    {"recv",         do_rcv_cmd, 0, "set a device to receive"},
-    {"norecv",       do_nrv_cmd, 0, "set a device to not receive"},
-    {"send",         do_snd_cmd, 0, "set a device to send"},
-    {"nosend",       do_nsd_cmd, 0, "set a device to not send"},
-    {"default",      do_def_cmd, 0, "set a dest as the default"},
-    {"device",       do_dev_cmd, 0, "add/upd/del/list a device"},
-    {"add-device",   do_adv_cmd, 1, "add    a device"},
-    {"upd-device",   do_udv_cmd, 1, "update a device"},
-    {"del-device",   do_xdv_cmd, 1, "delete a device"},
-    {"list-device",  do_ldv_cmd, 1, "list   a device"},
-    {"class",        do_cls_cmd, 0, "add/upd/del/list a class"},
-    {"upd-class",    do_ucl_cmd, 1, "update a class"},
-    {"del-class",    do_xcl_cmd, 1, "delete a class"},
-    {"list-class",   do_lcl_cmd, 1, "list   a class"},
+    {"enable",       admin_dest::do_ena_cmd, 0, "enable  a device"},
+    {"disable",      admin_dest::do_dis_cmd, 0, "disable a device"},
+    {"accept",       admin_dest::do_acc_cmd, 0, "set a dest to accept"},
+    {"reject",       admin_dest::do_rej_cmd, 0, "set a dest to reject"},
+    {"recv",         admin_dest::do_rcv_cmd, 0, "set a device to receive"},
+    {"norecv",       admin_dest::do_nrv_cmd, 0, "set a device to not receive"},
+    {"send",         admin_dest::do_snd_cmd, 0, "set a device to send"},
+    {"nosend",       admin_dest::do_nsd_cmd, 0, "set a device to not send"},
+    {"default",      admin_dest::do_def_cmd, 0, "set a dest as the default"},
+    {"device",       admin_dest::do_dev_cmd, 0, "add/upd/del/list a device"},
+    {"add-device",   admin_dest::do_adv_cmd, 1, "add    a device"},
+    {"upd-device",   admin_dest::do_udv_cmd, 1, "update a device"},
+    {"del-device",   admin_dest::do_xdv_cmd, 1, "delete a device"},
+    {"list-device",  admin_dest::do_ldv_cmd, 1, "list   a device"},
+    {"class",        admin_dest::do_cls_cmd, 0, "add/upd/del/list a class"},
+    {"upd-class",    admin_dest::do_ucl_cmd, 1, "update a class"},
+    {"del-class",    admin_dest::do_xcl_cmd, 1, "delete a class"},
+    {"list-class",   admin_dest::do_lcl_cmd, 1, "list   a class"},
     {"user",         do_usr_cmd, 0, "add/upd/del/list a user"},
     {"list-user",    do_lus_cmd, 1, "list   a user"},
     {"del-user",     do_dus_cmd, 1, "delete a user"},
-    {"listfims",     do_fim_cmd, 0, "list all FIMS"},
-    {"list",         do_lis_cmd, 0, "list all devices & classes"},
+    {"listfims",     admin_dest::do_fim_cmd, 0, "list all FIMS"},
+    {"list",         admin_dest::do_lis_cmd, 0, "list all devices & classes"},
     {"port",         do_prt_cmd, 0, "port query cmds"},
     {"config",       do_ini_cmd, 0, "set/list/delete a config entry"},
     {"add-config",   do_ina_cmd, 1, "add    a config entry"},
