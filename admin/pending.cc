@@ -1,14 +1,19 @@
-// Commands whose handlers are not built yet. Each answers on standard error
-// that it is not available and fails. A family's own file replaces its lines
-// here: delete a handler's line when its real definition is added.
+// Commands whose handlers are not built yet. Each answers the help and
+// version words like every handler, and otherwise says on standard error that
+// it is not available and fails. A family's own file replaces its lines here:
+// delete a handler's line when its real definition is added.
 #include <cstdio>
 
+#include "admin/handler.h"
 #include "admin/handlers.h"
 #include "admin/tqxadmin.h"
 
 namespace {
 
-int not_available() {
+void usage_lines(int) { std::printf("usage: %s %s\n", ProgName, cmdname); }
+
+int not_available(int argc, char** argv) {
+  if (int status = adm_help_words(argc, argv, usage_lines); status >= 0) return status;
   std::fprintf(stderr, "%s: %s: not available yet\n", ProgName, cmdname);
   return 1;
 }
@@ -16,7 +21,7 @@ int not_available() {
 }  // namespace
 
 #define ADM_PENDING(handler) \
-  int handler(int, char**) { return not_available(); }
+  int handler(int argc, char** argv) { return not_available(argc, argv); }
 
 ADM_PENDING(do_ena_cmd)
 ADM_PENDING(do_dis_cmd)

@@ -3,7 +3,8 @@
 // matching. Each row runs the real program in a fresh temporary installation
 // and compares standard output, standard error and the exit status exactly.
 //
-// In the texts of a row, {ROOT} stands for the temporary directory and
+// A command's handler is reached when it answers the version word that every
+// handler shares. In the texts of a row, {ROOT} stands for the temporary directory and
 // {LOGNAME} for the login name of the user running the tests; an expected
 // output of "@name" is the golden file golden/name.
 #include <pwd.h>
@@ -58,17 +59,16 @@ const CliCase kCases[] = {
     {"UnknownOption", {"-x", "list"}, "", "tqxadmin: invalid option -- x\n" + kHint, 1},
     {"OptionWithoutArgument", {"-H"}, "", "tqxadmin: option requires an argument -- H\n" + kHint, 1},
     {"OptionsOnlyNoCommand", {"-H", "fax1", "-U", "bob"}, "", "tqxadmin: No cmd specified\n" + kHint, 1},
-    {"DoubleDashEndsOptions", {"--", "enable", "tty1"}, "", "tqxadmin: enable: not available yet\n", 1},
+    {"DoubleDashEndsOptions", {"--", "enable", "-version"}, kVersion, "", 0},
     {"SingleDashIsTheCommandWord", {"-"}, "", "tqxadmin: Invalid cmd string \"-\"\n", 1},
 
     // Command words.
     {"UnknownCommand", {"frobnicate"}, "", "tqxadmin: Invalid cmd string \"frobnicate\"\n", 1},
     {"NoPrefixMatching", {"lis"}, "", "tqxadmin: Invalid cmd string \"lis\"\n", 1},
-    {"MatchIgnoresUnderscoreAndCase", {"List_Device"}, "", "tqxadmin: List_Device: not available yet\n", 1},
-    {"MatchIgnoresMissingDash", {"LISTDEVICE"}, "", "tqxadmin: LISTDEVICE: not available yet\n", 1},
-    {"MatchIgnoresBlanks", {"add device"}, "", "tqxadmin: add device: not available yet\n", 1},
-    {"CommandAfterOptions", {"-H", "fax1", "-Ubob", "-Z", "DbgSends=1", "cron"}, "",
-     "tqxadmin: cron: not available yet\n", 1},
+    {"MatchIgnoresUnderscoreAndCase", {"List_Device", "-version"}, kVersion, "", 0},
+    {"MatchIgnoresMissingDash", {"LISTDEVICE", "--version"}, kVersion, "", 0},
+    {"MatchIgnoresBlanks", {"add device", "-version"}, kVersion, "", 0},
+    {"CommandAfterOptions", {"-H", "fax1", "-Ubob", "-Z", "DbgSends=1", "cron", "-version"}, kVersion, "", 0},
 
     // The who-string of the session context.
     {"WhoFromOptions", {"-H", "fax1:2600", "-U", "alice", "-W"}, "[{LOGNAME}] alice@fax1:2600\n", "", 0},
