@@ -73,12 +73,6 @@ void set_header(CmFldDsp* fd, std::string_view arg) {
   }
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 void set_pairs(CmFldDsp* fd, std::string_view arg) {
   while (!arg.empty()) {
     std::size_t semi = arg.find(';');

@@ -1,6 +1,7 @@
 // Helpers shared by the parts of the field display engine.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ inline std::string_view sv(const char* s) { return s ? std::string_view(s) : std
 // A string field of an obj-dbfld or obj-ctag entry ("" when empty).
 inline std::string_view get(const TqxObj* entry, std::string_view field) {
   return sv(Tqx_Get_Char(entry, field));
+}
+
+// The text without surrounding white space.
+inline std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
 }
 
 // 1 when the names are equal ignoring case.

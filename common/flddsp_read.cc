@@ -13,12 +13,6 @@ namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool ends_value(char c, char delim) { return delim == 0 ? is_space(c) : c == delim; }
 
 // Characters that the name/value modes escape with a backslash; the

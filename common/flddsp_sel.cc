@@ -36,12 +36,6 @@ TqxPtr new_entry(std::string_view name) {
   return entry;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // How a name missing from the master list is handled.
 enum class Missing { kFail, kIgnore, kLiteral };
 
