@@ -73,6 +73,8 @@ TEST(FldDspOpt, FormatTextHeaderPagingLanguage) {
   EXPECT_TRUE(fd.header_on && fd.header_set && !fd.header);
   cm_flddsp_opt(&fd, 'h', "OFF", err);
   EXPECT_FALSE(fd.header_on);
+  cm_flddsp_opt(&fd, 'h', nullptr, err);
+  EXPECT_TRUE(fd.header_on && !fd.header);
   cm_flddsp_opt(&fd, 'h', "Page %d", err);
   EXPECT_TRUE(fd.header_on);
   EXPECT_EQ("Page %d", fd.header.value());
@@ -117,6 +119,7 @@ TEST(FldDspOutput, EveryMode) {
       {"eval", "dst,ign,dsc", "dst=\"fax1\" dsc=\"Fax modem 1\"\n"},
       {"tcl", "dst,spd", "set dst \"fax1\";set spd \"9600\"\n"},
       {"fmt=%-6s:%s", "dst,spd", "fax1  :9600\n"},
+      {"fmt=", "dst,spd", "\n"},
       {"tpl=<${dst}/${spd}>", "dst,spd", "<fax1/9600>\n"},
       {"xml", "dst,spd", "<obj-dstat>\n\t<dst>fax1</dst>\n\t<spd>9600</spd>\n</obj-dstat>\n"},
   };
