@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -126,7 +127,12 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
   TqxPtr env(xml_xd_to_obj(doc, err));
   if (!env) return sim_error_response(SIM_BADREQUEST, "malformed request: " + err, -1);
   const int32_t cmdtype = Tqx_Get_Enum(env.get(), "cmdtype");
-  if (cmdtype == -1) return sim_error_response(SIM_BADREQUEST, "request without command code", -1);
+  if (cmdtype == -1) {
+    const XdNode* named = xd_find_next(doc->child, "cmdtype");
+    const std::string given = named != nullptr ? named->value() : "";
+    return sim_error_response(SIM_BADREQUEST,
+                              given.empty() ? "request without command code" : "unknown command code " + given, -1);
+  }
   const TqxObj* args = Tqx_Get_Obj(env.get(), "objptr");
   if (args != nullptr && !Tqx_Is_Obj_Type(args, "obj-reqadm")) {
     return sim_error_response(SIM_BADREQUEST,
@@ -225,6 +231,7 @@ void SimServer::serve(int fd, const volatile std::sig_atomic_t* stop) {
   std::string raw;
   bool dropped = false;  // stalled, stopped or failed: no answer
   bool too_big = false;
+  std::size_t elements = 0;
   const XmlReadFn read = [&](std::span<char> buf, std::string& err) -> long {
     const int ready = wait_fd(fd, POLLIN, opt_.timeout_ms, stop);
     if (ready != 1) {
@@ -242,7 +249,8 @@ void SimServer::serve(int fd, const volatile std::sig_atomic_t* stop) {
       return -1;
     }
     raw.append(buf.data(), static_cast<std::size_t>(n));
-    if (raw.size() > opt_.max_request) {
+    elements += static_cast<std::size_t>(std::count(buf.data(), buf.data() + n, '<'));
+    if (raw.size() > opt_.max_request || elements > 2 * opt_.max_elements) {
       too_big = true;
       err = "request too large";
       return -1;
@@ -262,7 +270,9 @@ void SimServer::serve(int fd, const volatile std::sig_atomic_t* stop) {
     }
     if (too_big) {
       rsp = sim_error_response(SIM_BADREQUEST,
-                               "request too large (more than " + std::to_string(opt_.max_request) + " bytes)", -1);
+                               "request too large (more than " + std::to_string(opt_.max_request) + " bytes or " +
+                                   std::to_string(opt_.max_elements) + " elements)",
+                               -1);
     } else {
       rsp = sim_handle_request(*st_, doc.get(), err);
     }

@@ -20,6 +20,7 @@ struct SimServerOptions {
   std::string record_dir;              // where to keep NNNN.req and NNNN.rsp, "" for none
   int timeout_ms = 5000;               // a client silent this long is dropped
   std::size_t max_request = 16u << 20; // larger requests are refused
+  std::size_t max_elements = 10000;    // so are requests with more elements
   std::FILE* log = nullptr;            // one line per request, when given
 };
 
