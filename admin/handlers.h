@@ -1,31 +1,8 @@
-// The command handlers of the command table, one per command word. Each takes
+// The command handlers of the command table not declared by a family header
+// of their own (cmd_state.h, cmd_device.h, ...), one per command word. Each takes
 // the whole argument vector and returns the exit status (0 or 1); voptind
 // indexes the first argument after the command word when it is called.
 #pragma once
-
-// Destination state
-int do_ena_cmd(int argc, char** argv);
-int do_dis_cmd(int argc, char** argv);
-int do_acc_cmd(int argc, char** argv);
-int do_rej_cmd(int argc, char** argv);
-int do_rcv_cmd(int argc, char** argv);
-int do_nrv_cmd(int argc, char** argv);
-int do_snd_cmd(int argc, char** argv);
-int do_nsd_cmd(int argc, char** argv);
-int do_def_cmd(int argc, char** argv);
-
-// Devices, classes and lists
-int do_dev_cmd(int argc, char** argv);
-int do_adv_cmd(int argc, char** argv);
-int do_udv_cmd(int argc, char** argv);
-int do_xdv_cmd(int argc, char** argv);
-int do_ldv_cmd(int argc, char** argv);
-int do_cls_cmd(int argc, char** argv);
-int do_ucl_cmd(int argc, char** argv);
-int do_xcl_cmd(int argc, char** argv);
-int do_lcl_cmd(int argc, char** argv);
-int do_fim_cmd(int argc, char** argv);
-int do_lis_cmd(int argc, char** argv);
 
 // Users
 int do_usr_cmd(int argc, char** argv);
