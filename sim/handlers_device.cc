@@ -180,7 +180,9 @@ void dev_update(SimState& st, const TqxObj* args, SimReply& reply) {
   for (const char* field : {"speed", "spkr", "flow", "timeout"}) {
     if (Tqx_Get_Word(upd, field) != -1) Tqx_Set_Word(dev.get(), field, Tqx_Get_Word(upd, field));
   }
-  if (Tqx_Get_Enum(upd, "devmode") != -1) Tqx_Set_Enum(dev.get(), "devmode", Tqx_Get_Enum(upd, "devmode"));
+  const int32_t devmode = Tqx_Get_Enum(upd, "devmode");
+  if (devmode != -1) Tqx_Set_Enum(dev.get(), "devmode", devmode);
+  if (devmode == SIM_DVM_MASTER) Tqx_Set_Char(dev.get(), "destmast", "");
   if (check_device(st, dev.get(), Tqx_Get_Bool(args, "argbool") == 1, reply) != 0) return;
 
   const int32_t now = sim_now();
