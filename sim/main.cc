@@ -54,6 +54,14 @@ bool to_int(std::string_view text, int lo, int hi, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, so that a stop request during start-up is not lost.
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
   SimServerOptions opt;
   std::string home, faults_file, init_dir;
   bool force = false, verbose = false, port_given = false;
@@ -128,13 +136,6 @@ int main(int argc, char** argv) {
   }
   opt.timeout_ms = timeout_s * 1000;
   if (verbose) opt.log = stderr;
-
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
 
   SimServer server;
   st.startup = static_cast<int32_t>(std::time(nullptr));
