@@ -8,6 +8,7 @@
 
 // The rarely used parts of a node.
 struct XdExtra {
+  XdAttr* attrs = nullptr;
   unsigned char* data = nullptr;  // malloc'd, owned
   std::size_t size = 0;
   bool has_data = false;
@@ -15,7 +16,14 @@ struct XdExtra {
   const char* encoding = "UTF-8";
   std::string spill;  // name and value once they outgrow the inline storage
 
-  ~XdExtra() { std::free(data); }
+  ~XdExtra() {
+    std::free(data);
+    while (attrs) {
+      XdAttr* next = attrs->next;
+      delete attrs;
+      attrs = next;
+    }
+  }
 };
 
 namespace {
@@ -28,13 +36,32 @@ bool name_ok(std::string_view name) { return !name.empty() && name.size() < XD_N
 
 }  // namespace
 
-// One allocation: the node followed by its name and value.
-XdNode* xd_alloc(std::string_view name, std::string_view value, std::size_t slack) {
-  std::size_t cap = name.size() + value.size() + 2 + slack;
-  void* mem = ::operator new(sizeof(XdNode) + cap, std::nothrow);
-  if (mem == nullptr) return nullptr;
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+// The head of an arena block: the nodes alive in it, plus one while the
+// arena still fills it.
+struct XdBlock {
+  std::size_t live;
+};
+constexpr std::size_t kBlockHead = 16;
+
+std::size_t node_size(std::string_view name, std::string_view value, std::size_t slack) {
+  return sizeof(XdNode) + name.size() + value.size() + 2 + slack;
+}
+
+void release_block(char* block) {
+  auto* head = reinterpret_cast<XdBlock*>(block);
+  if (--head->live == 0) std::free(block);
+}
+
+}  // namespace
+
+// Builds a node in mem, followed by its name and value.
+XdNode* xd_place(void* mem, std::string_view name, std::string_view value, std::size_t slack) {
   XdNode* node = new (mem) XdNode;
-  node->cap_ = static_cast<uint16_t>(cap);
+  node->cap_ = static_cast<uint16_t>(name.size() + value.size() + 2 + slack);
   char* t = reinterpret_cast<char*>(node + 1);
   std::memcpy(t, name.data(), name.size());
   t[name.size()] = '\0';
@@ -43,6 +70,42 @@ XdNode* xd_alloc(std::string_view name, std::string_view value, std::size_t slac
   node->namelen_ = static_cast<uint8_t>(name.size());
   node->valuelen_ = static_cast<uint16_t>(value.size());
   return node;
+}
+
+static_assert(sizeof(XdNode) == 48);
+
+XdNode* xd_alloc(std::string_view name, std::string_view value, std::size_t slack) {
+  void* mem = ::operator new(node_size(name, value, slack), std::nothrow);
+  return mem ? xd_place(mem, name, value, slack) : nullptr;
+}
+
+XdArena::~XdArena() {
+  if (block_ != nullptr) release_block(block_);
+}
+
+XdNode* XdArena::new_node(XdKind kind, std::string_view name, std::string_view value) {
+  if (name.size() >= XD_NAME_MAX || value.size() >= XD_VALUE_MAX) return nullptr;
+  std::size_t size = (node_size(name, value, 0) + 7) & ~std::size_t{7};
+  if (block_ == nullptr || used_ + size > kBlockSize) {
+    char* block = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize));
+    if (block == nullptr) return nullptr;
+    reinterpret_cast<XdBlock*>(block)->live = 1;
+    if (block_ != nullptr) release_block(block_);
+    block_ = block;
+    used_ = kBlockHead;
+  }
+  XdNode* node = xd_place(block_ + used_, name, value, size - node_size(name, value, 0));
+  node->in_arena_ = true;
+  node->kind = kind;
+  ++reinterpret_cast<XdBlock*>(block_)->live;
+  used_ += size;
+  return node;
+}
+
+XdAttr* XdNode::attrs() const { return extra_ ? extra_->attrs : nullptr; }
+
+void XdNode::set_attrs(XdAttr* first) {
+  if (first != nullptr || extra_ != nullptr) extra().attrs = first;
 }
 
 char* XdNode::text() const {
@@ -184,10 +247,10 @@ int xd_add_attr(XdNode* node, std::string_view name, std::string_view value) {
   if (a == nullptr) return -1;
   a->name.assign(name);
   a->value.assign(value);
-  if (node->attrs == nullptr) {
-    node->attrs = a;
+  if (node->attrs() == nullptr) {
+    node->set_attrs(a);
   } else {
-    XdAttr* last = node->attrs;
+    XdAttr* last = node->attrs();
     while (last->next) last = last->next;
     last->next = a;
     a->prev = last;
@@ -203,7 +266,7 @@ int xd_count(const XdNode* first) {
 
 const char* xd_get_attr(const XdNode* node, std::string_view name, const char* dflt) {
   if (node == nullptr) return dflt;
-  for (const XdAttr* a = node->attrs; a; a = a->next) {
+  for (const XdAttr* a = node->attrs(); a; a = a->next) {
     if (same_name(a->name, name)) return a->value.c_str();
   }
   return dflt;
@@ -248,7 +311,7 @@ const char* xd_find_attr(const XdNode* first, std::string_view elem, std::string
   if (attr.empty()) return dflt;
   for (; first; first = first->next) {
     if (!elem.empty() && !same_name(first->name(), elem)) continue;
-    for (const XdAttr* a = first->attrs; a; a = a->next) {
+    for (const XdAttr* a = first->attrs(); a; a = a->next) {
       if (same_name(a->name, attr) && a->value == value) return first->value();
     }
   }
@@ -257,14 +320,15 @@ const char* xd_find_attr(const XdNode* first, std::string_view elem, std::string
 
 XdNode* xd_free(XdNode* node) {
   if (node == nullptr) return nullptr;
-  for (XdAttr* a = node->attrs; a;) {
-    XdAttr* next = a->next;
-    delete a;
-    a = next;
-  }
   delete node->extra_;
+  bool in_arena = node->in_arena_;
   node->~XdNode();
-  ::operator delete(node);
+  if (in_arena) {
+    auto bits = reinterpret_cast<std::uintptr_t>(node) & ~std::uintptr_t{kBlockSize - 1};
+    release_block(reinterpret_cast<char*>(bits));
+  } else {
+    ::operator delete(node);
+  }
   return nullptr;
 }
 

@@ -7,8 +7,10 @@
 // constructor and setter refuses longer text instead of cutting it.
 //
 // Nodes are compact, since a long listing holds millions of them: the name and
-// value live in the node's own allocation, and the rarely used parts (data
-// block, sender's file name, encoding) in a separate record made on demand.
+// value live in the node's own allocation, and the rarely used parts
+// (attributes, data block, sender's file name, encoding) in a separate record
+// made on demand. The reader allocates its nodes from an arena (XdArena);
+// such nodes are freed like any other.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +44,16 @@ struct XdNode {
   XdNode* next = nullptr;
   XdNode* parent = nullptr;
   XdNode* child = nullptr;
-  XdAttr* attrs = nullptr;
+
+ private:
+  XdExtra* extra_ = nullptr;  // declared here to keep the node small
+
+ public:
   XdKind kind = XD_NEW;
+
+  // The first attribute, or null. The node owns its attributes.
+  XdAttr* attrs() const;
+  void set_attrs(XdAttr* first);
 
   // The element name and the value (item text, file path or a group's text
   // line), NUL-terminated; the value is "" when there is none.
@@ -73,16 +83,33 @@ struct XdNode {
   void set_encoding(const char* static_name);
 
  private:
-  friend XdNode* xd_alloc(std::string_view, std::string_view, std::size_t);
+  friend XdNode* xd_place(void*, std::string_view, std::string_view, std::size_t);
   friend XdNode* xd_free(XdNode*);
+  friend class XdArena;
   char* text() const;
   int set_text(std::string_view name, std::string_view value);
   XdExtra& extra();
 
-  XdExtra* extra_ = nullptr;
+  bool in_arena_ = false;
   uint8_t namelen_ = 0;
   uint16_t valuelen_ = 0;
   uint16_t cap_ = 0;  // bytes of text storage behind the node
+};
+
+// Allocates nodes in blocks of 64 KiB for a reader that makes many at once.
+// A block is released when the arena and every node in it are gone.
+class XdArena {
+ public:
+  XdArena() = default;
+  XdArena(const XdArena&) = delete;
+  XdArena& operator=(const XdArena&) = delete;
+  ~XdArena();
+  // As xd_new_node, with the node in the arena.
+  XdNode* new_node(XdKind kind, std::string_view name, std::string_view value);
+
+ private:
+  char* block_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 // Constructors; each returns null and allocates nothing when an argument is

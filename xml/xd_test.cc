@@ -38,7 +38,7 @@ TEST(XdNode, DdatCarriesCopyAndAttributes) {
   EXPECT_EQ(0, std::memcmp(bytes, d->data(), 4));
   EXPECT_STREQ("base64", xd_get_attr(d.get(), "content-transfer-encoding", nullptr));
   EXPECT_STREQ("4", xd_get_attr(d.get(), "CONTENT-LENGTH", nullptr));
-  EXPECT_STREQ("content-transfer-encoding", d->attrs->name.c_str());
+  EXPECT_STREQ("content-transfer-encoding", d->attrs()->name.c_str());
 }
 
 TEST(XdNode, AttributesKeepOrderAndLimits) {
@@ -51,7 +51,7 @@ TEST(XdNode, AttributesKeepOrderAndLimits) {
   EXPECT_EQ(0, xd_add_attr(n.get(), "a", "3"));
   EXPECT_STREQ("", xd_get_attr(n.get(), "A", "none"));
   EXPECT_STREQ("none", xd_get_attr(n.get(), "c", "none"));
-  EXPECT_STREQ("b", n->attrs->next->name.c_str());
+  EXPECT_STREQ("b", n->attrs()->next->name.c_str());
 }
 
 // g( a( b(x) ), c, b )

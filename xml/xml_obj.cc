@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "object/qx_internal.h"
 #include "xml/xml_ext.h"
@@ -155,8 +156,24 @@ bool is_text_type(int32_t type) {
          type == TYP_LONG || type == TYP_BOOL || type == TYP_TIME;
 }
 
-int set_text(TqxObj* target, const char* name, const char* value, std::string& err) {
-  if (Tqx_Set(target, name, value) == 0) return 0;
+// Stores text through the type's converter when the type has no set hook
+// (the common case, and the fast one), else through Tqx_Set.
+int store_text(TqxObj* target, const QxField* f, const char* name, const char* value) {
+  if (qx_hooks_of(target->def).set != nullptr || f->offset < 0) return Tqx_Set(target, name, value);
+  switch (f->type) {
+    case TYP_STR:
+    case TYP_PATH: return qx_set_char(target, f, value);
+    case TYP_ENUM: return qx_set_enum(target, f, value);
+    case TYP_WORD: return qx_set_word(target, f, value);
+    case TYP_LONG: return qx_set_long(target, f, value);
+    case TYP_BOOL: return qx_set_bool(target, f, value);
+    default: return qx_set_time(target, f, value);
+  }
+}
+
+int set_text(TqxObj* target, const QxField* f, const char* name, const char* value,
+             std::string& err) {
+  if (store_text(target, f, name, value) == 0) return 0;
   err = std::string("Error setting entry ") + name + " to \"" + value + "\"";
   return -1;
 }
@@ -287,7 +304,7 @@ int apply_data(XdNode* c, const QxField* f, TqxObj* target, std::string& err) {
 
 int apply_field(XdNode* c, const QxField* f, TqxObj* target, const XmlExtension* ext,
                 std::string& err) {
-  if (is_text_type(f->type)) return set_text(target, c->name(), c->value(), err);
+  if (is_text_type(f->type)) return set_text(target, f, c->name(), c->value(), err);
   switch (f->type) {
     case TYP_DDAT:
       return apply_data(c, f, target, err);
@@ -301,13 +318,13 @@ int apply_field(XdNode* c, const QxField* f, TqxObj* target, const XmlExtension*
 }
 
 int apply_attrs(const XdNode* node, TqxObj* obj, TqxObj* inner, std::string& err) {
-  for (const XdAttr* a = node->attrs; a; a = a->next) {
+  for (const XdAttr* a = node->attrs(); a; a = a->next) {
     TqxObj* target = obj;
     const QxField* f = qx_field(a->name, obj);
     if (f == nullptr && inner != nullptr) f = qx_field(a->name, target = inner);
     if (f == nullptr) continue;
     if (is_text_type(f->type)) {
-      if (set_text(target, a->name.c_str(), a->value.c_str(), err) != 0) return -1;
+      if (set_text(target, f, a->name.c_str(), a->value.c_str(), err) != 0) return -1;
     } else if (f->type == TYP_LIST || f->type == TYP_OBJ) {
       err = a->name + " attribute cannot specify list or object.";
       return -1;
@@ -348,6 +365,24 @@ TqxObj* convert(XdNode* node, const XmlExtension* ext, std::string& err) {
   return obj.release();
 }
 
+// Whether no row's name or alias answers to the name of a later row, so
+// that a row found by its own name is the first row answering to it.
+// Worked out once per type.
+bool hint_safe(const QxTypeDef* def) {
+  static std::unordered_map<const QxTypeDef*, bool> known;
+  if (def == nullptr || def->fields == nullptr) return false;
+  auto [it, added] = known.try_emplace(def, true);
+  if (!added) return it->second;
+  for (const QxField* a = def->fields; a->name; ++a) {
+    for (const QxField* b = a + 1; b->name; ++b) {
+      if (qx_name_eq(a->name, b->name) || (a->alias && qx_name_eq_loose(a->alias, b->name))) {
+        it->second = false;
+      }
+    }
+  }
+  return it->second;
+}
+
 }  // namespace
 
 XdNode* xml_obj_to_xd(const TqxObj* obj, std::string& errbuf) {
@@ -362,12 +397,19 @@ TqxObj* xml_xd_to_obj(XdNode* node, std::string& errbuf) {
 
 int xml_apply_elements(XdNode* node, TqxObj* obj, TqxObj* inner, const XmlExtension* ext,
                        std::string& errbuf) {
+  // Elements usually come in field table order: the row after the last one
+  // found is tried first, in tables where that gives what the full lookup
+  // would.
+  const QxField* hint = hint_safe(obj->def) ? obj->def->fields : nullptr;
   for (XdNode* c = node->child; c; c = c->next) {
     if (ext != nullptr && xml_map_element(find_mapping(ext, c->name()), c, obj, errbuf) != 0) {
       return -1;
     }
     TqxObj* target = obj;
-    const QxField* f = qx_field(c->name(), obj);
+    const QxField* f = hint && hint->name && strcasecmp(hint->name, c->name()) == 0
+                           ? hint
+                           : qx_field(c->name(), obj);
+    if (f != nullptr && target == obj) hint = f + 1;
     if (f == nullptr && inner != nullptr) f = qx_field(c->name(), target = inner);
     if (f == nullptr) continue;
     if (apply_field(c, f, target, ext, errbuf) != 0) return -1;

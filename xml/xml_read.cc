@@ -86,17 +86,20 @@ void drop_attrs(XdAttr* a) {
 }
 
 struct XmlReadState {
+  XdArena arena;
   XML_Parser parser = nullptr;
   bool has_pending = false;
   Pending p;
   XdNode* root = nullptr;
   XdNode* parent = nullptr;
+  XdNode* last = nullptr;  // the last child of parent, for appending in constant time
   bool made_first = false;
   std::string dir = ".";
   std::string base;
   int nfiles = 0;
   std::string msg;  // a handler's reason for stopping the parse
   bool complete = false;
+  int depth = 0;  // open elements
   const XmlEntryFn* entry = nullptr;
   const char* encoding = "UTF-8";
   std::string scratch;
@@ -136,9 +139,9 @@ void XMLCALL xml_decl(void* ud, const XML_Char*, const XML_Char* encoding, int) 
 // Makes the node for the pending element, handing over its attributes.
 XdNode* make_node(XmlReadState& st, XdKind kind) {
   Pending& p = st.p;
-  XdNode* node = xd_new_node(kind, {p.name, p.namelen}, {p.value, p.valuelen});
+  XdNode* node = st.arena.new_node(kind, {p.name, p.namelen}, {p.value, p.valuelen});
   if (node == nullptr) return nullptr;
-  node->attrs = p.attrs;
+  node->set_attrs(p.attrs);
   p.attrs = p.last_attr = nullptr;
   if (!st.made_first) {
     node->set_encoding(st.encoding);
@@ -152,6 +155,14 @@ void trim_value(Pending& p) {
     --p.valuelen;
   }
   p.overflow_ws = 0;
+}
+
+// Appends node to the children of the current parent.
+void append_node(XmlReadState& st, XdNode* node) {
+  node->parent = st.parent;
+  node->prev = st.last;
+  (st.last ? st.last->next : st.parent->child) = node;
+  st.last = node;
 }
 
 // The pending element gets a child element: it becomes a group and the
@@ -170,9 +181,10 @@ bool pending_to_group(XmlReadState& st) {
   if (st.root == nullptr) {
     st.root = node;
   } else {
-    xd_add_item(st.parent, node);
+    append_node(st, node);
   }
   st.parent = node;
+  st.last = nullptr;
   st.clear_pending();
   return true;
 }
@@ -198,7 +210,9 @@ bool open_received_file(XmlReadState& st, const char* sender) {
   std::string dir = st.dir;
   if (dir.back() != '/') dir += '/';
   for (int k = 0; k < 1000; ++k) {
-    std::string path = dir + stem + (k ? "-" + std::to_string(k) : "") + std::string(ext);
+    std::string path = dir + stem;
+    if (k > 0) path.append("-").append(std::to_string(k));
+    path.append(ext);
     if (path.size() >= XD_VALUE_MAX) {
       stop(st, std::string("file name too long in element ") + p.name);
       return false;
@@ -283,6 +297,10 @@ bool take_attr(XmlReadState& st, const char* name, const char* raw) {
 void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts) {
   auto& st = *static_cast<XmlReadState*>(ud);
   if (!st.msg.empty() || std::strcmp(name, "ascii13") == 0) return;
+  if (++st.depth > XML_MAX_DEPTH) {
+    stop(st, std::string("element ") + std::string(name).substr(0, 64) + " nested too deeply");
+    return;
+  }
   if (st.has_pending && !pending_to_group(st)) return;
   std::size_t len = std::strlen(name);
   if (len >= XD_NAME_MAX) {
@@ -371,14 +389,19 @@ void XMLCALL xml_proc_inst(void*, const XML_Char*, const XML_Char*) {}
 void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
   auto& st = *static_cast<XmlReadState*>(ud);
   if (!st.msg.empty() || std::strcmp(name, "ascii13") == 0) return;
+  --st.depth;
   if (!st.has_pending) {
     // A group ends.
     XdNode* group = st.parent;
     if (group == nullptr) return;
     if (group == st.root) st.complete = true;
     st.parent = group->parent;
+    st.last = group;
     if (st.parent != nullptr && st.parent == st.root && st.entry && *st.entry) {
-      if ((*st.entry)(st.root->child) == 0) st.root->child = xd_free_list(st.root->child);
+      if ((*st.entry)(st.root->child) == 0) {
+        st.root->child = xd_free_list(st.root->child);
+        st.last = nullptr;
+      }
     }
     return;
   }
@@ -416,7 +439,7 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
     st.complete = true;
     return;
   }
-  xd_add_item(st.parent, node);
+  append_node(st, node);
 }
 
 std::string parse_error(XmlReadState& st) {

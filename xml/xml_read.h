@@ -30,6 +30,8 @@ using XmlEntryFn = std::function<int(XdNode* first)>;
 constexpr std::size_t XML_READ_SIZE = 1024;
 // The largest data block a document may announce ("content-length").
 constexpr std::size_t XML_MAX_DATA = 64u << 20;
+// The deepest nesting of elements a document may have.
+constexpr int XML_MAX_DEPTH = 256;
 
 // Reads one document and returns its first top-level node, or null with a
 // message in errbuf (emptied first). An empty top-level element gives null

@@ -32,6 +32,12 @@ XdPtr read_text(std::string_view text, std::string& err, const std::string& dir 
   return XdPtr(xml_get(xml_memory_source(text), dir, base, err));
 }
 
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  while (n-- > 0) out += s;
+  return out;
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -172,6 +178,7 @@ TEST_F(XmlRead, Refusals) {
       {"<g><v a=\"" + std::string(256, 'x') + "\"/></g>",
        "value of attribute a too long in element v"},
       {"<g><d content-length=\"1\"><x/></d></g>", "element d holds both data and elements"},
+      {repeat("<a>", XML_MAX_DEPTH + 1), "element a nested too deeply"},
   };
   for (const auto& c : cases) {
     std::string err;

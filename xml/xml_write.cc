@@ -21,7 +21,7 @@ void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(d
 void start_tag(std::string& out, const XdNode* node) {
   out += '<';
   out += node->name();
-  for (const XdAttr* a = node->attrs; a; a = a->next) {
+  for (const XdAttr* a = node->attrs(); a; a = a->next) {
     out += ' ';
     out += a->name;
     out += "=\"";
@@ -273,7 +273,9 @@ int xml_save_beg(std::FILE* stream, std::string_view name, std::string& errbuf) 
     errbuf.clear();
     return 0;
   }
-  return save_piece(stream, "<" + std::string(name) + ">\n", errbuf);
+  std::string tag("<");
+  tag.append(name).append(">\n");
+  return save_piece(stream, tag, errbuf);
 }
 
 int xml_save_end(std::FILE* stream, std::string_view name, std::string& errbuf) {
@@ -281,7 +283,9 @@ int xml_save_end(std::FILE* stream, std::string_view name, std::string& errbuf) 
     errbuf.clear();
     return 0;
   }
-  return save_piece(stream, "</" + std::string(name) + ">\n", errbuf);
+  std::string tag("</");
+  tag.append(name).append(">\n");
+  return save_piece(stream, tag, errbuf);
 }
 
 int xml_save_ent(std::FILE* stream, const XdNode* node, std::string& errbuf) {
