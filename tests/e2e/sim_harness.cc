@@ -130,6 +130,50 @@ std::string joined(const std::vector<std::string>& args) {
   return out;
 }
 
+// The installation tqxsim --init makes, made once per test process in a
+// directory of its own; every harness starts from a copy of it. The copy is
+// what --init would make there (no file names its own directory) and costs
+// none of the database's synchronous writes.
+class SampleInstallation {
+ public:
+  SampleInstallation() {
+    std::string tmpl = (fs::temp_directory_path() / "tqx-sample-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a temporary directory: " << std::strerror(errno);
+      return;
+    }
+    root_ = tmpl;
+    RunSpec init;
+    init.path = TQXSIM_BIN;
+    init.argv = {TQXSIM_BIN, "--init", (root_ / "telqor").string()};
+    init.env = base_env(root_);
+    const RunResult r = run_program(init);
+    if (r.status != 0) {
+      ADD_FAILURE() << "tqxsim --init failed with status " << r.status << ": " << r.err;
+      return;
+    }
+    path_ = root_ / "telqor";
+  }
+  ~SampleInstallation() {
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+  SampleInstallation(const SampleInstallation&) = delete;
+  SampleInstallation& operator=(const SampleInstallation&) = delete;
+
+  // The installation, or an empty path when it could not be made.
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path root_;
+  fs::path path_;
+};
+
+const fs::path& sample_installation() {
+  static const SampleInstallation sample;
+  return sample.path();
+}
+
 }  // namespace
 
 SimHarness::SimHarness() {
@@ -140,13 +184,11 @@ SimHarness::SimHarness() {
   }
   root_ = tmpl;
   for (const char* dir : {"home", "zemhome", "temp"}) fs::create_directories(root_ / dir);
-  RunSpec init;
-  init.path = TQXSIM_BIN;
-  init.argv = {TQXSIM_BIN, "--init", installation().string()};
-  init.env = base_env(root_);
-  const RunResult r = run_program(init);
-  if (r.status != 0) {
-    ADD_FAILURE() << "tqxsim --init failed with status " << r.status << ": " << r.err;
+  const fs::path& sample = sample_installation();
+  std::error_code ec;
+  if (!sample.empty()) fs::copy(sample, installation(), fs::copy_options::recursive, ec);
+  if (sample.empty() || ec) {
+    ADD_FAILURE() << "cannot copy the sample installation to " << installation() << ": " << ec.message();
     return;
   }
   ok_ = true;

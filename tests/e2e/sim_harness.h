@@ -32,8 +32,9 @@ struct SimConfig {
 
 class SimHarness {
  public:
-  // Makes the temporary directory and the sample installation in it
-  // (tqxsim --init). A failure fails the current test; ok() then says false.
+  // Makes the temporary directory and a fresh sample installation in it, a
+  // copy of what tqxsim --init makes. A failure fails the current test; ok()
+  // then says false.
   SimHarness();
   ~SimHarness();
   SimHarness(const SimHarness&) = delete;
