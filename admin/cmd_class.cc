@@ -169,11 +169,7 @@ TqxPtr cls_build_member(const ClassSettings& cls, std::string& err) {
   return obj;
 }
 
-namespace admin_dest {
-
 int do_cls_cmd(int argc, char** argv) { return run_class(argc, argv, -1); }
 int do_ucl_cmd(int argc, char** argv) { return run_class(argc, argv, 'u'); }
 int do_xcl_cmd(int argc, char** argv) { return run_class(argc, argv, 'x'); }
 int do_lcl_cmd(int argc, char** argv) { return run_class(argc, argv, 'l'); }
-
-}  // namespace admin_dest

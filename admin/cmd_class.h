@@ -34,11 +34,7 @@ TqxPtr cls_build_qstat(const ClassSettings& cls, std::string& err);
 // message when it cannot be built.
 TqxPtr cls_build_member(const ClassSettings& cls, std::string& err);
 
-namespace admin_dest {
-
 int do_cls_cmd(int argc, char** argv);
 int do_ucl_cmd(int argc, char** argv);
 int do_xcl_cmd(int argc, char** argv);
 int do_lcl_cmd(int argc, char** argv);
-
-}  // namespace admin_dest

@@ -309,12 +309,8 @@ void dev_decorate(std::string& line, const TqxObj* dstat) {
   }
 }
 
-namespace admin_dest {
-
 int do_dev_cmd(int argc, char** argv) { return run_device(argc, argv, -1); }
 int do_adv_cmd(int argc, char** argv) { return run_device(argc, argv, 'a'); }
 int do_udv_cmd(int argc, char** argv) { return run_device(argc, argv, 'u'); }
 int do_xdv_cmd(int argc, char** argv) { return run_device(argc, argv, 'x'); }
 int do_ldv_cmd(int argc, char** argv) { return run_device(argc, argv, 'l'); }
-
-}  // namespace admin_dest

@@ -64,12 +64,8 @@ TqxPtr dev_build_dstat(const DevSettings& dev, std::string& err);
 // " (slave of <master>)" by its device mode.
 void dev_decorate(std::string& line, const TqxObj* dstat);
 
-namespace admin_dest {
-
 int do_dev_cmd(int argc, char** argv);
 int do_adv_cmd(int argc, char** argv);
 int do_udv_cmd(int argc, char** argv);
 int do_xdv_cmd(int argc, char** argv);
 int do_ldv_cmd(int argc, char** argv);
-
-}  // namespace admin_dest

@@ -82,8 +82,6 @@ void print_class_line(const TqxObj* q) {
 
 }  // namespace
 
-namespace admin_dest {
-
 int do_lis_cmd(int argc, char** argv) {
   bool devices_only = false;
   const int st = adm_parse_options(argc, argv, "d", list_usage, [&](int c, const char*) {
@@ -144,5 +142,3 @@ int do_fim_cmd(int argc, char** argv) {
   }
   return 0;
 }
-
-}  // namespace admin_dest

@@ -2,8 +2,6 @@
 // each, listfims the FIM types the server knows.
 #pragma once
 
-namespace admin_dest {
-
 // list [-d]: the default destination, the devices and the classes; with -d
 // only the devices whose FIM drives a line device. Exits 1 when the devices
 // or queues cannot be fetched; a server without a default destination just
@@ -14,5 +12,3 @@ int do_lis_cmd(int argc, char** argv);
 // programs (-p); -d keeps the FIMs that drive a line device, -h drops the
 // header. Exits 1 when the list cannot be fetched.
 int do_fim_cmd(int argc, char** argv);
-
-}  // namespace admin_dest

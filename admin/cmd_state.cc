@@ -82,8 +82,6 @@ void default_usage(int /*level*/) { std::printf("usage: %s %s [destination]\n", 
 
 }  // namespace
 
-namespace admin_dest {
-
 int do_ena_cmd(int argc, char** argv) { return run_state_cmd<0>(argc, argv); }
 int do_dis_cmd(int argc, char** argv) { return run_state_cmd<1>(argc, argv); }
 int do_acc_cmd(int argc, char** argv) { return run_state_cmd<2>(argc, argv); }
@@ -119,5 +117,3 @@ int do_def_cmd(int argc, char** argv) {
   if (!quiet) std::printf("%s\n", CmText{Tqx_Get_Char(dflt.get(), "qname")}.data());
   return 0;
 }
-
-}  // namespace admin_dest

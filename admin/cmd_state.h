@@ -41,8 +41,6 @@ std::string dest_disable_text(const char* device, int32_t grace);
 // the range of int32_t are clamped.
 int32_t dest_decimal(const char* text);
 
-namespace admin_dest {
-
 // The command handlers; each takes the whole argument vector and returns the
 // exit status. A multi-operand command reports every failing operand and
 // exits 1 when any of them failed.
@@ -55,5 +53,3 @@ int do_nrv_cmd(int argc, char** argv);
 int do_snd_cmd(int argc, char** argv);
 int do_nsd_cmd(int argc, char** argv);
 int do_def_cmd(int argc, char** argv);
-
-}  // namespace admin_dest
