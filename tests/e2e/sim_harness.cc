@@ -60,10 +60,11 @@ std::string caller_name() {
   return pw != nullptr ? pw->pw_name : "";
 }
 
-// The environment every child starts from: nothing of the caller's but the
-// sanitizers' settings, so that a sanitizer build reports as it was told.
+// The environment every child starts from: times in UTC, and nothing of the
+// caller's but the sanitizers' settings, so that a sanitizer build reports as
+// it was told.
 std::vector<std::string> base_env(const fs::path& root) {
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + (root / "home").string(),
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC", "HOME=" + (root / "home").string(),
                                   "ZEMHOME=" + (root / "zemhome").string(), "TELQOR=" + (root / "telqor").string(),
                                   "ZEMTEMP=" + (root / "temp").string()};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {

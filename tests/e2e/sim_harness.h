@@ -59,7 +59,8 @@ class SimHarness {
   int port() const { return port_; }
 
   // Runs tqxadmin in the controlled environment: HOME, ZEMHOME, ZEMTEMP
-  // private to the harness, TELQOR the installation, no other ZEM variable.
+  // private to the harness, TELQOR the installation, TZ=UTC, no other ZEM
+  // variable.
   // "-H 127.0.0.1:PORT" goes before args unless args name -H themselves.
   // Placeholders are replaced in args, env and stdin_text (see expand()).
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_text = {},
