@@ -70,6 +70,18 @@ TEST(SimTest, InstallationsAreIndependent) {
   EXPECT_EQ(0, b.stop());
 }
 
+TEST(SimTest, ServerEndsWithTheHarness) {
+  int port = 0;
+  {
+    SimHarness sim;
+    ASSERT_TRUE(sim.start());
+    port = sim.port();
+  }
+  SimHarness other;
+  const RunResult r = other.run({"-H", "127.0.0.1:" + std::to_string(port), "default"});
+  EXPECT_EQ("tqxadmin: Server on 127.0.0.1 not running\n", r.err);
+}
+
 TEST(SimTest, ServerThatCannotStartFailsTheTest) {
   SimHarness sim;
   EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(sim.start({.faults = "bogus\n"})), "unknown directive bogus");
