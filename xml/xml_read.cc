@@ -253,10 +253,22 @@ bool parse_length(const char* text, std::size_t& n) {
   return ec == std::errc() && ptr == end && n <= XML_MAX_DATA;
 }
 
+// Names are written back as they stand, so only ASCII names are taken.
+bool ascii_name(const char* name) {
+  for (const char* s = name; *s; ++s) {
+    if (static_cast<unsigned char>(*s) >= 0x80) return false;
+  }
+  return true;
+}
+
 bool take_attr(XmlReadState& st, const char* name, const char* raw) {
   Pending& p = st.p;
   if (std::strlen(name) >= XD_NAME_MAX) {
     stop(st, std::string("attribute name too long in element ") + p.name);
+    return false;
+  }
+  if (!ascii_name(name)) {
+    stop(st, std::string("non-ASCII attribute name in element ") + p.name);
     return false;
   }
   std::string value;
@@ -305,6 +317,10 @@ void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts)
   std::size_t len = std::strlen(name);
   if (len >= XD_NAME_MAX) {
     stop(st, "element name too long: " + std::string(name, 64 < len ? 64 : len));
+    return;
+  }
+  if (!ascii_name(name)) {
+    stop(st, "non-ASCII element name");
     return;
   }
   std::memcpy(st.p.name, name, len + 1);

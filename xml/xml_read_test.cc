@@ -179,6 +179,8 @@ TEST_F(XmlRead, Refusals) {
        "value of attribute a too long in element v"},
       {"<g><d content-length=\"1\"><x/></d></g>", "element d holds both data and elements"},
       {repeat("<a>", XML_MAX_DEPTH + 1), "element a nested too deeply"},
+      {"<g><a\xc3\xa9>x</a\xc3\xa9></g>", "non-ASCII element name"},
+      {"<g><a b\xc3\xa9=\"1\">x</a></g>", "non-ASCII attribute name in element a"},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -192,6 +194,12 @@ TEST_F(XmlRead, Refusals) {
   ASSERT_TRUE(zero) << err;
   EXPECT_TRUE(zero->child->has_data());
   EXPECT_EQ(0u, zero->child->data_size());
+}
+
+TEST_F(XmlRead, FileLeftOpenByAFailureIsReported) {
+  std::string err;
+  EXPECT_FALSE(read_text("<g><f filename=\"x.txt\">abc", err, dir_));
+  EXPECT_EQ("temp file was not closed : line 1: col 26: no element found", err);
 }
 
 TEST_F(XmlRead, WideCharactersBecomeQuestionMarks) {
