@@ -229,8 +229,8 @@ bool SimHarness::start(const SimConfig& config) {
     // The server must not outlive a test process that dies without cleaning up.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(125);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = open("/dev/null", O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (err < 0 || in < 0) _exit(126);
     dup2(in, 0);
     dup2(out[1], 1);
@@ -299,6 +299,8 @@ bool SimHarness::use_dead_port() {
     if (dead_socket_ < 0 || bind(dead_socket_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
         getsockname(dead_socket_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       ADD_FAILURE() << "cannot reserve a loopback port: " << std::strerror(errno);
+      if (dead_socket_ >= 0) close(dead_socket_);
+      dead_socket_ = -1;
       return false;
     }
     port_ = ntohs(addr.sin_port);
