@@ -33,9 +33,11 @@ void class_usage(int /*level*/) {
       "  -q            quiet mode");
 }
 
+// "<program>: <message>" and the usage hint on standard error; status 1.
 int usage_error(std::string_view message) {
   adm_fail(message);
-  return adm_usage(nullptr, 0) + 1;
+  adm_usage(nullptr, 0);
+  return 1;
 }
 
 // Sets the texts of obj from (field, value) pairs; false with
@@ -100,10 +102,7 @@ int run_class(int argc, char** argv, int preset) {
   for (int c; (c = Kut_optget(argc, argv, cls_options)) != -1;) {
     if (c < 0) return adm_opt_error();
     const int rc = cls_apply_option(cls, c, voptarg, err);
-    if (rc > 0) {
-      std::fprintf(stderr, "%s: invalid option -- %c\n", ProgName, c);
-      return adm_usage(nullptr, 0) + 1;
-    }
+    if (rc > 0) return usage_error("invalid option -- " + std::string(1, static_cast<char>(c)));
     if (rc < 0) return usage_error(err);
   }
   if (voptind >= argc) return usage_error("No class specified");

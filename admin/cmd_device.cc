@@ -71,6 +71,13 @@ void device_usage(int /*level*/) {
       "                  (csv,pipe,tab,tag,eval,tcl,xml,fmt=str,tpl=str)");
 }
 
+// "<program>: <message>" and the usage hint on standard error; status 1.
+int usage_error(std::string_view message) {
+  adm_fail(message);
+  adm_usage(nullptr, 0);
+  return 1;
+}
+
 // Sets an on/off mode, or the message "Invalid <what> option <text>".
 int onoff(int32_t& mode, const char* what, const char* arg, std::string& err) {
   mode = dev_onoff(arg);
@@ -165,25 +172,15 @@ int run_device(int argc, char** argv, int preset) {
   for (int c; (c = Kut_optget(argc, argv, dev_options)) != -1;) {
     if (c < 0) return adm_opt_error();
     const int rc = dev_apply_option(dev, fd, c, voptarg, err);
-    if (rc > 0) {
-      std::fprintf(stderr, "%s: invalid option -- %c\n", ProgName, c);
-      return adm_usage(nullptr, 0) + 1;
-    }
-    if (rc < 0) {
-      adm_fail(err);
-      return adm_usage(nullptr, 0) + 1;
-    }
+    if (rc > 0) return usage_error("invalid option -- " + std::string(1, static_cast<char>(c)));
+    if (rc < 0) return usage_error(err);
   }
   if (dev.default_display && dev_default_display(fd, err) != 0) return adm_fail(err);
 
   const int count = argc - voptind;
-  if (dev.action < 0) {
-    adm_fail("No cmd specified");
-    return adm_usage(nullptr, 0) + 1;
-  }
+  if (dev.action < 0) return usage_error("No cmd specified");
   if (dev.action != 'l' && count != 1) {
-    adm_fail(count == 0 ? "No device specified" : "Too many devices specified");
-    return adm_usage(nullptr, 0) + 1;
+    return usage_error(count == 0 ? "No device specified" : "Too many devices specified");
   }
   if (count > 0) dev.name = argv[voptind];
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -25,10 +26,12 @@ TEST(StateCommands, DecimalConversion) {
   for (const auto& c : cases) EXPECT_EQ(c.value, dest_decimal(c.text)) << (c.text ? c.text : "(null)");
 }
 
-// Every row takes only the options its operation uses, and -f/-g only
-// where a device is disabled or enabled.
+// The handlers pick their rows by position; a row's usage lists options
+// exactly when it has some to list (enable takes -f unlisted).
 TEST(StateCommands, Rows) {
-  ASSERT_EQ(8u, dest_state_cmds.size());
+  const char* const names[] = {"enable", "disable", "accept", "reject", "recv", "norecv", "send", "nosend"};
+  ASSERT_EQ(std::size(names), dest_state_cmds.size());
+  for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(names[i], dest_state_cmds[i].name);
   for (const DestStateCmd& row : dest_state_cmds) {
     SCOPED_TRACE(row.name);
     const std::string_view usage = row.usage;
