@@ -229,7 +229,21 @@ TEST_F(HandlersTest, DbsFieldsDescribeTheTables) {
   }
   EXPECT_EQ(0u, tags.find("dst,dsc,fim,ena,snd,rcv,dev,"));
   r = run(ADM_DBSFLD, args({{"argchr1", "USER"}}));
-  EXPECT_EQ(39, Tqx_Bcount(r.obj.get()));
+  EXPECT_EQ(101, Tqx_Bcount(r.obj.get()));
+  EXPECT_EQ("cli", sim_text(Tqx_Bnthid(r.obj.get(), 0), "tgname"));
+  EXPECT_EQ("username", sim_text(Tqx_Bnthid(r.obj.get(), 2), "tgfield"));
+}
+
+// Every row names a field of the table's object type, under a tag of its own.
+TEST_F(HandlersTest, DbsTablesNameRealFieldsOnce) {
+  for (const char* table : {"dstat", "user"}) {
+    SimReply r = run(ADM_DBSFLD, args({{"argchr1", table}}));
+    std::set<std::string> tags;
+    for (TqxObj* f : TqxItems(r.obj.get())) {
+      EXPECT_NE(-1, Tqx_Get_Enum(f, "tgtype")) << table << " " << sim_text(f, "tgfield");
+      EXPECT_TRUE(tags.insert(sim_text(f, "tgname")).second) << table << " " << sim_text(f, "tgname");
+    }
+  }
   EXPECT_EQ("Unknown database nosuch", run(ADM_DBSFLD, args({{"argchr1", "nosuch"}})).errmsg);
 }
 
