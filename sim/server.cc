@@ -202,6 +202,9 @@ int SimServer::open(const SimServerOptions& opt, SimState& st, SimFaults faults,
     return -1;
   }
   port_ = ntohs(addr.sin_port);
+  char dotted[INET_ADDRSTRLEN] = "";
+  ::inet_ntop(AF_INET, &addr.sin_addr, dotted, sizeof dotted);
+  address_ = dotted;
   return 0;
 }
 

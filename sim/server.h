@@ -42,6 +42,8 @@ class SimServer {
   // Binds and listens; port() then tells the port. 0, or -1 with a message.
   int open(const SimServerOptions& opt, SimState& st, SimFaults faults, std::string& err);
   int port() const { return port_; }
+  // The dotted address bound.
+  const std::string& address() const { return address_; }
   // Serves connections one after another until *stop becomes non-zero.
   // Returns 0, or -1 with a message when listening fails.
   int run(const volatile std::sig_atomic_t* stop, std::string& err);
@@ -55,5 +57,6 @@ class SimServer {
   SimFaults faults_;
   UniqueFd listen_;
   int port_ = -1;
+  std::string address_;
   int count_ = 0;  // requests served, numbering the record files
 };
