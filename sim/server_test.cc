@@ -43,13 +43,14 @@ class ServerTest : public ::testing::Test {
     std::filesystem::remove_all(home_);
   }
 
-  void start(const std::string& faults) {
+  void start(const std::string& faults, std::size_t max_request = 16u << 20) {
     std::string err;
     SimFaults f;
     ASSERT_EQ(0, sim_faults_parse(faults, f, err)) << err;
     SimServerOptions opt;
     opt.port = 0;
     opt.timeout_ms = 300;
+    opt.max_request = max_request;
     opt.record_dir = home_ + "/rec";
     std::filesystem::create_directories(opt.record_dir);
     ASSERT_EQ(0, server_.open(opt, st_, std::move(f), err)) << err;
@@ -121,6 +122,16 @@ TEST_F(ServerTest, BadRequestsGetErrorResponses) {
     EXPECT_NE(std::string::npos, rsp.find("<errmsg>" + c.errmsg + "</errmsg>")) << rsp;
     EXPECT_EQ(std::string::npos, rsp.find("<result>0</result>")) << rsp;
   }
+}
+
+TEST_F(ServerTest, OversizedRequestsAreRefused) {
+  start("", 2000);
+  std::string big = "<obj-cmdrsp>\n\t<cmdtype>adm-srvcheck</cmdtype>\n";
+  while (big.size() < 5000) big += "\t<appdata>padding padding padding</appdata>\n";
+  const std::string rsp = exchange(big + "</obj-cmdrsp>\n");
+  EXPECT_NE(std::string::npos, rsp.find("<result>3</result>")) << rsp;
+  EXPECT_NE(std::string::npos, rsp.find("<errmsg>request too large (more than 2000 bytes")) << rsp;
+  EXPECT_NE(std::string::npos, exchange(kDisable).find("<result>0</result>"));
 }
 
 TEST_F(ServerTest, StalledClientIsDroppedAndTheNextServed) {
