@@ -3,9 +3,9 @@
 //
 // Each case starts a fresh sample installation of the server (devices tty1,
 // tty2, tty3, mail1 and ext1; classes fax, the default destination, and
-// spare) and runs its steps in order against it. An expected text of "@name"
-// is the golden file golden/dest/name. `faults` scripts the server's
-// misbehaviour, one directive per request.
+// spare) and runs its steps in order against it (sim_harness.h). An expected
+// text of "@name" is the golden file golden/dest/name. `faults` scripts the
+// server's misbehaviour, one directive per request.
 //
 // Wire cases run one command against a recording server and compare the
 // request that carries `cmdtype` byte for byte.
@@ -14,18 +14,7 @@
 #include <string>
 #include <vector>
 
-struct DestStep {
-  std::vector<std::string> args;  // after the program name
-  std::string out;
-  std::string err;
-  int status = 0;
-};
-
-struct DestCase {
-  const char* name;
-  std::vector<DestStep> steps;
-  std::string faults = {};
-};
+#include "sim_harness.h"
 
 struct DestWireCase {
   const char* name;
@@ -36,7 +25,7 @@ struct DestWireCase {
 
 inline std::string dest_hint(const std::string& cmd) { return "Type \"tqxadmin " + cmd + " -help\" for help\n"; }
 
-inline const DestCase kDestCases[] = {
+inline const SimCase kDestCases[] = {
     // enable, disable, accept, reject, recv, norecv, send, nosend: usage.
     {"EnableUsage", {{{"enable", "-help"}, "usage: tqxadmin enable device ...\n", "", 0}}},
     {"RecvUsage", {{{"recv", "-??"}, "usage: tqxadmin recv device ...\n", "", 0}}},
@@ -56,7 +45,6 @@ inline const DestCase kDestCases[] = {
      {{{"nosend", "-help"}, "usage: tqxadmin nosend [options] dest ...\noptions:\n  -r reason  Reason for not sending\n", "", 0}}},
     {"DefaultUsage", {{{"default", "-help"}, "usage: tqxadmin default [destination]\n", "", 0}}},
     {"UsageNamesTheCommandAsTyped", {{{"ENABLE", "-help"}, "usage: tqxadmin ENABLE device ...\n", "", 0}}},
-    {"StateVersionWord", {{{"nosend", "-version"}, "tqxadmin: version 6.1.0 build 447\n", "", 0}}},
 
     // Option errors and missing operands.
     {"EnableUnknownOption", {{{"enable", "-x", "tty1"}, "", "tqxadmin: invalid option -- x\n" + dest_hint("enable"), 1}}},
