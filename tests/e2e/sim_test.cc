@@ -12,7 +12,8 @@ namespace {
 const std::filesystem::path kGolden = std::filesystem::path(TQX_E2E_GOLDEN) / "sim";
 
 const SimCase kSimCases[] = {
-    {"Version", {{{"-V"}, "tqxadmin: version 6.1.0 build 447\n", "", 0}}},
+    // The -V option prints the version text without a newline.
+    {"Version", {{{"-V"}, "tqxadmin: version 6.1.0 build 447", "", 0}}},
     {"WhoNamesTheServer", {{{"-W"}, "{LOGNAME}@127.0.0.1:{PORT}\n", "", 0}}},
     {"List", {{{"list"}, "@list.txt", "", 0}}},
     {"StateLastsBetweenRequests",
