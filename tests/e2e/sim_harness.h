@@ -27,7 +27,7 @@
 
 struct SimConfig {
   std::string faults = {};  // text of the server's faults file; "" for none
-  bool record = false;  // keep every request and response the server sees
+  bool record = false;      // keep every request and response the server sees
 };
 
 class SimHarness {
