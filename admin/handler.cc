@@ -17,9 +17,9 @@ int adm_help_word(const char* arg) {
   return 0;
 }
 
-void adm_print_version() {
+void adm_print_version(bool newline) {
   char version[64];
-  std::printf("%s: %s\n", ProgName, Kut_version_build(version, sizeof version));
+  std::printf(newline ? "%s: %s\n" : "%s: %s", ProgName, Kut_version_build(version, sizeof version));
 }
 
 int adm_usage(AdmUsageFn lines, int level) {
@@ -41,7 +41,7 @@ int adm_help_words(int argc, char** argv, AdmUsageFn lines) {
       adm_usage(lines, 2);
       return 0;
     case 3:
-      adm_print_version();
+      adm_print_version(false);
       return 0;
     default:
       return -1;

@@ -29,7 +29,7 @@ using AdmUsageFn = void (*)(int level);
 int adm_help_word(const char* arg);
 
 // Prints "<program>: <version text>" and a newline on standard output.
-void adm_print_version();
+void adm_print_version(bool newline);
 
 // Prints a handler's usage: at level 0 the hint
 // "Type \"<program> <command> -help\" for help" on standard error, at levels 1

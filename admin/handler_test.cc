@@ -45,7 +45,7 @@ TEST(HandlerShape, HelpWordsOnlyRightAfterTheCommand) {
   EXPECT_EQ(2, lines_level);
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, help_words("-version"));
-  EXPECT_EQ("tqxadmin: version 6.1.0 build 447\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("tqxadmin: version 6.1.0 build 447", testing::internal::GetCapturedStdout());
   EXPECT_EQ(-1, help_words("-f"));
   EXPECT_EQ(0, lines_level);
 }

@@ -47,7 +47,7 @@ int dispatch(int argc, char** argv) {
         tqxadmin_usage(2);
         return 0;
       case 3:
-        adm_print_version();
+        adm_print_version(true);
         return 0;
       default:
         break;
@@ -66,7 +66,7 @@ int dispatch(int argc, char** argv) {
         free_context();
         return 0;
       case 'V':
-        adm_print_version();
+        adm_print_version(false);
         free_context();
         return 0;
       default:

@@ -38,7 +38,10 @@ struct CliCase {
 };
 
 const std::string kHint = "Type \"tqxadmin -help\" for help\n";
+// The version words as the first argument end the text with a newline; the
+// -V option and a command's version word print the text alone.
 const std::string kVersion = "tqxadmin: version 6.1.0 build 447\n";
+const std::string kVersionBare = "tqxadmin: version 6.1.0 build 447";
 
 const CliCase kCases[] = {
     // Start-up, help and version words.
@@ -52,23 +55,23 @@ const CliCase kCases[] = {
     {"HelpWordOnlyFirst", {"-H", "fax1", "-help"}, "", "tqxadmin: invalid option -- h\n" + kHint, 1},
     {"VersionWord", {"-version"}, kVersion, "", 0},
     {"VersionWordDoubleDash", {"--version"}, kVersion, "", 0},
-    {"VersionOption", {"-V"}, kVersion, "", 0},
-    {"VersionOptionRunsNothing", {"-V", "enable", "tty1"}, kVersion, "", 0},
+    {"VersionOption", {"-V"}, kVersionBare, "", 0},
+    {"VersionOptionRunsNothing", {"-V", "enable", "tty1"}, kVersionBare, "", 0},
 
     // Global options.
     {"UnknownOption", {"-x", "list"}, "", "tqxadmin: invalid option -- x\n" + kHint, 1},
     {"OptionWithoutArgument", {"-H"}, "", "tqxadmin: option requires an argument -- H\n" + kHint, 1},
     {"OptionsOnlyNoCommand", {"-H", "fax1", "-U", "bob"}, "", "tqxadmin: No cmd specified\n" + kHint, 1},
-    {"DoubleDashEndsOptions", {"--", "enable", "-version"}, kVersion, "", 0},
+    {"DoubleDashEndsOptions", {"--", "enable", "-version"}, kVersionBare, "", 0},
     {"SingleDashIsTheCommandWord", {"-"}, "", "tqxadmin: Invalid cmd string \"-\"\n", 1},
 
     // Command words.
     {"UnknownCommand", {"frobnicate"}, "", "tqxadmin: Invalid cmd string \"frobnicate\"\n", 1},
     {"NoPrefixMatching", {"lis"}, "", "tqxadmin: Invalid cmd string \"lis\"\n", 1},
-    {"MatchIgnoresUnderscoreAndCase", {"List_Device", "-version"}, kVersion, "", 0},
-    {"MatchIgnoresMissingDash", {"LISTDEVICE", "--version"}, kVersion, "", 0},
-    {"MatchIgnoresBlanks", {"add device", "-version"}, kVersion, "", 0},
-    {"CommandAfterOptions", {"-H", "fax1", "-Ubob", "-Z", "DbgSends=1", "cron", "-version"}, kVersion, "", 0},
+    {"MatchIgnoresUnderscoreAndCase", {"List_Device", "-version"}, kVersionBare, "", 0},
+    {"MatchIgnoresMissingDash", {"LISTDEVICE", "--version"}, kVersionBare, "", 0},
+    {"MatchIgnoresBlanks", {"add device", "-version"}, kVersionBare, "", 0},
+    {"CommandAfterOptions", {"-H", "fax1", "-Ubob", "-Z", "DbgSends=1", "cron", "-version"}, kVersionBare, "", 0},
 
     // The who-string of the session context.
     {"WhoFromOptions", {"-H", "fax1:2600", "-U", "alice", "-W"}, "[{LOGNAME}] alice@fax1:2600\n", "", 0},
@@ -92,7 +95,7 @@ const CliCase kCases[] = {
     {"OptionAfterWStillCounts", {"-W", "-U", "ivan"}, "[{LOGNAME}] ivan@fax1\n", "", 0, {"ZEMHOST=fax1"}},
 
     // Standard output redirected by the session context.
-    {"StdoutDashLeftAlone", {"-Z", "stdout=-", "-V"}, kVersion, "", 0},
+    {"StdoutDashLeftAlone", {"-Z", "stdout=-", "-V"}, kVersionBare, "", 0},
 };
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
@@ -174,7 +177,7 @@ TEST_F(CliTest, Table) {
 TEST_F(CliTest, StdoutOptionWritesTheFile) {
   RunResult r = run_program(spec({"-Z", "stdout={ROOT}/out.txt", "-V"}));
   EXPECT_EQ("", r.out);
-  EXPECT_EQ(kVersion, read_file(root_ / "out.txt"));
+  EXPECT_EQ(kVersionBare, read_file(root_ / "out.txt"));
   EXPECT_EQ(0, r.status);
 }
 
