@@ -51,9 +51,28 @@ std::size_t node_size(std::string_view name, std::string_view value, std::size_t
   return sizeof(XdNode) + name.size() + value.size() + 2 + slack;
 }
 
+// One emptied block is kept for the next document, so that reading one
+// response after another does not map and unmap a block each time.
+struct XdSpareBlock {
+  char* block = nullptr;
+  ~XdSpareBlock() { std::free(block); }
+};
+thread_local XdSpareBlock spare;
+
+char* take_block() {
+  char* block = spare.block;
+  spare.block = nullptr;
+  return block ? block : static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize));
+}
+
 void release_block(char* block) {
   auto* head = reinterpret_cast<XdBlock*>(block);
-  if (--head->live == 0) std::free(block);
+  if (--head->live != 0) return;
+  if (spare.block == nullptr) {
+    spare.block = block;
+  } else {
+    std::free(block);
+  }
 }
 
 }  // namespace
@@ -87,7 +106,7 @@ XdNode* XdArena::new_node(XdKind kind, std::string_view name, std::string_view v
   if (name.size() >= XD_NAME_MAX || value.size() >= XD_VALUE_MAX) return nullptr;
   std::size_t size = (node_size(name, value, 0) + 7) & ~std::size_t{7};
   if (block_ == nullptr || used_ + size > kBlockSize) {
-    char* block = static_cast<char*>(std::aligned_alloc(kBlockSize, kBlockSize));
+    char* block = take_block();
     if (block == nullptr) return nullptr;
     reinterpret_cast<XdBlock*>(block)->live = 1;
     if (block_ != nullptr) release_block(block_);
