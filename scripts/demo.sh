@@ -68,9 +68,14 @@ run() {
 
 run list
 run device -l
+run device -l tty2
 run disable -g 30 tty1
 run list
 run default
+run class -a tty3 night
+run class -l night
+run class -r tty3 night
+run list-class spare
 
 echo
 if stop_server; then
