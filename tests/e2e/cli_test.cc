@@ -98,25 +98,6 @@ const CliCase kCases[] = {
     {"StdoutDashLeftAlone", {"-Z", "stdout=-", "-V"}, kVersionBare, "", 0},
 };
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string login_name() {
   const passwd* pw = getpwuid(getuid());
   return pw != nullptr ? pw->pw_name : "";

@@ -3,6 +3,7 @@
 // standard output, standard error and exit status.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,12 @@ struct RunResult {
 // Runs spec and waits for the child. Fails the current test when the child
 // cannot be started.
 RunResult run_program(const RunSpec& spec);
+
+// Every occurrence of `from` in text replaced by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to);
+
+// The whole file, or "" when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// Writes text as the whole file, creating missing parent directories.
+void write_file(const std::filesystem::path& path, const std::string& text);

@@ -32,24 +32,6 @@ constexpr auto kStopTimeout = std::chrono::seconds(15);
 
 const std::string kListening = "listening on 127.0.0.1:";
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // The name the program gives its caller on the local host: the
 // administrator's for the super-user and for the fax user, else the login name.
 std::string caller_name() {
