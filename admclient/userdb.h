@@ -14,7 +14,10 @@
 // usrmode stored as a number is taken as the enumeration value itself.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,3 +37,13 @@ std::string ds_user_db_path(std::string_view telqdir);
 // DS_USER_NAME_MAX, which no stored user can have); -1 with a message in err
 // when the database cannot be opened or read.
 int ds_user_fetch(std::string_view telqdir, std::string_view name, int32_t& usrmode, std::string& err);
+
+// Owners of an open database and of a prepared statement.
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
