@@ -14,7 +14,6 @@
 
 namespace {
 
-
 constexpr const char* kSelectMode = "SELECT usrmode FROM users WHERE name = ?1";
 
 int db_fail(sqlite3* db, const std::string& path, std::string& err) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS users ("
     " name TEXT PRIMARY KEY COLLATE NOCASE,"
