@@ -194,7 +194,7 @@ constexpr auto kFifoLayout = qx_layout(kFifoRows);
 constexpr QxTypeDef qx_objdef_fifo{
     "obj-fifo", nullptr, kFifoLayout.size, nullptr, kFifoLayout.fields.data()};
 
-// obj-mspec: a mail specification of a notification.
+// obj-mspec: the mail settings of a notification.
 constexpr QxRow kMspecRows[] = {
     {"mailaddr", TYP_STR, 256},
     {"mailfrom", TYP_STR, 256},
