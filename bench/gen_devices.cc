@@ -1,0 +1,129 @@
+// gen_devices: grows the state of a simulated-server installation by N
+// devices, for timing listings of a large installation.
+//
+//   gen_devices DIR N
+//
+// DIR is an installation made by tqxsim --init. The devices are added the
+// way the server adds them (a device record and its device queue), with
+// names, lines, numbers and states that vary from one device to the next,
+// and the state file is written back with the server's own writer.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "object/tqx.h"
+#include "sim/dest.h"
+#include "sim/state.h"
+
+namespace {
+
+// 2026-01-05 09:00:00 UTC, the time of the sample installation.
+constexpr int32_t kBaseTime = 1767603600;
+
+// The FIMs the generated devices use, in turn: name, flags, description.
+struct FimUse {
+  const char* name;
+  int32_t flags;
+  const char* desc;
+};
+constexpr FimUse kFimUses[] = {
+    {"cx", SIM_FIM_DEVICE | SIM_FIM_INBOX, "Class 2 line"},
+    {"c1", SIM_FIM_DEVICE | SIM_FIM_INBOX, "Class 1 line"},
+    {"isdn", SIM_FIM_DEVICE | SIM_FIM_INBOX, "ISDN channel"},
+    {"mail", SIM_FIM_INBOX, "Mail gateway"},
+    {"ext", 0, "External sender"},
+};
+
+// Reasons given to devices switched off, in turn.
+constexpr const char* kReasons[] = {"modem replaced", "line out of order", "maintenance window",
+                                    "waiting for carrier"};
+
+std::string numbered(const char* prefix, long n, int width) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%0*ld", prefix, width, n);
+  return buf;
+}
+
+TqxPtr make_device(long n) {
+  const FimUse& fim = kFimUses[n % std::size(kFimUses)];
+  const bool line = (fim.flags & SIM_FIM_DEVICE) != 0;
+  TqxPtr d(Tqx_Build_Obj("obj-dstat"));
+  TqxObj* o = d.get();
+  const std::string name = numbered(line ? "fax" : fim.name, n, 6);
+  Tqx_Set_Char(o, "destname", name.c_str());
+  Tqx_Set_Char(o, "destdesc", (std::string(fim.desc) + " " + std::to_string(n) + ", rack " +
+                               std::to_string(n / 48 + 1))
+                                  .c_str());
+  Tqx_Set_Char(o, "fim", fim.name);
+  Tqx_Set_Word(o, "fimflags", fim.flags);
+  if (line) {
+    Tqx_Set_Char(o, "device", numbered("/dev/ttyS", n, 0).c_str());
+    Tqx_Set_Char(o, "fax", ("+1 555 " + numbered("", n % 10000, 4)).c_str());
+    Tqx_Set_Word(o, "speed", n % 3 == 0 ? 9600 : 14400);
+    Tqx_Set_Word(o, "spkr", static_cast<int32_t>(n % 2));
+    Tqx_Set_Word(o, "flow", 1);
+    // Every eighth line shares the one before it.
+    if (n % 8 == 7) {
+      Tqx_Set_Char(o, "destmast", numbered("fax", n - 1, 6).c_str());
+      Tqx_Set_Enum(o, "devmode", SIM_DVM_SLAVE);
+    } else if (n % 8 == 6) {
+      Tqx_Set_Enum(o, "devmode", SIM_DVM_MASTER);
+    }
+  } else if (fim.flags == 0) {
+    Tqx_Set_Char(o, "script", "/usr/local/lib/telqor/faxout");
+  }
+  if ((fim.flags & SIM_FIM_INBOX) != 0) Tqx_Set_Char(o, "inbox", "telqor");
+  const int32_t since = kBaseTime + static_cast<int32_t>(n % 86400);
+  for (const char* field : {"esince", "ssince", "rsince"}) Tqx_Set_Time(o, field, since);
+  const bool enabled = n % 13 != 0;
+  const bool recving = n % 5 != 0;
+  const char* reason = kReasons[n % std::size(kReasons)];
+  Tqx_Set_Bool(o, "enabled", enabled ? 1 : 0);
+  if (!enabled) Tqx_Set_Char(o, "ereason", reason);
+  Tqx_Set_Bool(o, "tmpdwn", enabled && n % 17 == 0 ? 1 : 0);
+  Tqx_Set_Bool(o, "sending", 1);
+  Tqx_Set_Bool(o, "recving", recving ? 1 : 0);
+  if (!recving) Tqx_Set_Char(o, "rreason", reason);
+  Tqx_Set_Bool(o, "accepting", 1);
+  Tqx_Set_Bool(o, "dfltdest", 0);
+  sim_refresh_devstate(o);
+  return d;
+}
+
+bool to_count(std::string_view text, long& out) {
+  if (text.empty() || text.size() > 7) return false;
+  out = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long count = 0;
+  if (argc != 3 || !to_count(argv[2], count)) {
+    std::fputs("usage: gen_devices DIR N   (DIR made by tqxsim --init, N up to 9999999)\n", stderr);
+    return 2;
+  }
+  SimState st;
+  std::string err;
+  if (sim_state_load(argv[1], st, err) != 0) {
+    std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
+    return 1;
+  }
+  for (long n = 1; n <= count; ++n) {
+    TqxPtr dev = make_device(n);
+    st.queues.push_back(sim_device_queue(dev.get(), kBaseTime));
+    st.devices.push_back(std::move(dev));
+  }
+  if (sim_state_save(st, err) != 0) {
+    std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("%zu devices in %s\n", st.devices.size(), sim_state_path(argv[1]).c_str());
+  return 0;
+}
