@@ -192,7 +192,13 @@ bool needs_quotes(std::string_view s) {
 
 // The text of a name or value as written, so that reading gives it back.
 std::string quote(std::string_view s) {
-  return needs_quotes(s) ? "\"" + std::string(s) + "\"" : std::string(s);
+  if (!needs_quotes(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 bool format_header(const CfgSection& s, std::string& out, std::string& err) {
