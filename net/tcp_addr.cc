@@ -56,7 +56,9 @@ int tcp_ip_address(std::string_view host, std::string& out, std::string& err) {
   }
   std::unique_ptr<addrinfo, AddrInfoFree> list(found);
   out = dotted(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-  tcp_trace(TraceSide::read, tcp_fmt("getIP: %s is %s", name.c_str(), out.c_str()));
+  if (tcp_trace_level(TraceSide::read) > 0) {
+    tcp_trace(TraceSide::read, tcp_fmt("getIP: %s is %s", name.c_str(), out.c_str()));
+  }
   return 0;
 }
 

@@ -66,7 +66,7 @@ int tcp_rd_recv(int sock, std::span<char> bytes, std::chrono::milliseconds timeo
     trace_fail("recv", err);
     return -1;
   }
-  tcp_trace(TraceSide::read, tcp_fmt("recv %zd bytes", got));
+  if (tcp_trace_level(TraceSide::read) > 0) tcp_trace(TraceSide::read, tcp_fmt("recv %zd bytes", got));
   if (got == 0) {
     err = tcp_fmt("EOF from recv on socket %d", sock);
     return 0;

@@ -119,7 +119,9 @@ UniqueFd tcp_wr_open(const std::string& host_ip, int port, const std::string& lo
     return {};
   }
   local_port = ntohs(local.sin_port);
-  tcp_trace(TraceSide::write, tcp_fmt("open IP %s port %d from port %d", host_ip.c_str(), port, local_port));
+  if (tcp_trace_level(TraceSide::write) > 0) {
+    tcp_trace(TraceSide::write, tcp_fmt("open IP %s port %d from port %d", host_ip.c_str(), port, local_port));
+  }
   return sock;
 }
 
@@ -153,7 +155,7 @@ int tcp_wr_send(int sock, std::span<const char> bytes, const NetSettings& settin
     }
     sent += static_cast<size_t>(put);
   }
-  tcp_trace(TraceSide::write, tcp_fmt("send %zu bytes", bytes.size()));
+  if (tcp_trace_level(TraceSide::write) > 0) tcp_trace(TraceSide::write, tcp_fmt("send %zu bytes", bytes.size()));
   tcp_trace_data(TraceSide::write, bytes);
   return 0;
 }
