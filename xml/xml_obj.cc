@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "object/qx_internal.h"
@@ -333,6 +334,19 @@ int apply_attrs(const XdNode* node, TqxObj* obj, TqxObj* inner, std::string& err
   return 0;
 }
 
+// A new object of the type an element names, as Tqx_Build_Obj makes it. The
+// registry is searched once per name; the names seen are few (at most
+// kMaxNames are kept, so that a peer sending endless spellings costs no
+// memory).
+TqxObj* build_named(const char* name) {
+  constexpr std::size_t kMaxNames = 256;
+  static std::unordered_map<std::string, const QxTypeDef*> known;
+  if (auto it = known.find(name); it != known.end()) return qx_build(it->second);
+  const QxTypeDef* def = qx_obj_by_type(name);
+  if (known.size() < kMaxNames) known.emplace(name, def);
+  return qx_build(def);
+}
+
 TqxObj* convert(XdNode* node, const XmlExtension* ext, std::string& err) {
   if (node == nullptr) {
     err = "NULL xml object pointer";
@@ -353,7 +367,7 @@ TqxObj* convert(XdNode* node, const XmlExtension* ext, std::string& err) {
       return env.release();
     }
   }
-  TqxPtr obj(Tqx_Build_Obj(node->name()));
+  TqxPtr obj(build_named(node->name()));
   if (!obj) {
     err = std::string("Cannot create object ") + node->name();
     return nullptr;
