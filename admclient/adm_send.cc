@@ -26,10 +26,17 @@ namespace {
 constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
                                          "language", "locale", "timezone"};
 
+// A new, empty envelope: a copy of one built once, which spares a search of
+// the type registry on every request.
+TqxObj* new_envelope() {
+  static const TqxPtr blank(Tqx_Build_Obj("obj-cmdrsp"));
+  return Tqx_Copy_Obj(blank.get());
+}
+
 // The envelope around the request, or null with errbuf set. The request
 // belongs to the envelope afterwards (or is freed with it on failure).
 TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
-  TqxPtr env(Tqx_Build_Obj("obj-cmdrsp"));
+  TqxPtr env(new_envelope());
   if (!env) {
     errbuf = "Cannot create request object: No memory";
     return nullptr;
