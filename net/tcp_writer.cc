@@ -129,6 +129,19 @@ int tcp_wr_send(int sock, std::span<const char> bytes, const NetSettings& settin
   int waits = 0;
   size_t sent = 0;
   while (sent < bytes.size()) {
+    // A fresh connection takes a small request at once: wait only when the
+    // socket would block.
+    ssize_t put = ::send(sock, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (put >= 0) {
+      sent += static_cast<size_t>(put);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      err = tcp_fmt("Send error on socket %d: %s", sock, tcp_sys_errstr().c_str());
+      tcp_trace(TraceSide::write, "send: " + err);
+      return -1;
+    }
     pollfd pfd{sock, POLLOUT, 0};
     int n = ::poll(&pfd, 1, static_cast<int>(settings.write_wait.count()));
     if (n == 0 || (n < 0 && errno == EINTR)) {
@@ -146,14 +159,6 @@ int tcp_wr_send(int sock, std::span<const char> bytes, const NetSettings& settin
       tcp_trace(TraceSide::write, "send: " + err);
       return -1;
     }
-    ssize_t put = ::send(sock, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (put < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      err = tcp_fmt("Send error on socket %d: %s", sock, tcp_sys_errstr().c_str());
-      tcp_trace(TraceSide::write, "send: " + err);
-      return -1;
-    }
-    sent += static_cast<size_t>(put);
   }
   if (tcp_trace_level(TraceSide::write) > 0) tcp_trace(TraceSide::write, tcp_fmt("send %zu bytes", bytes.size()));
   tcp_trace_data(TraceSide::write, bytes);
