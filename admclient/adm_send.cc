@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "admclient/adm_trace.h"
 #include "common/cm_text.h"
 #include "net/net_addr.h"
 #include "net/net_settings.h"
+#include "object/qx_internal.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "xml/xd.h"
@@ -25,6 +28,39 @@ namespace {
 // out empty.
 constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
                                          "language", "locale", "timezone"};
+
+// The context is read on every request, and the typed getters search its
+// field table by name each time. These read the same fields with the same
+// results (-1, or null for text, when a field is missing, of another type or
+// the text is empty) but find each row once per object type and name.
+const QxField* context_row(const TqxObj* obj, std::string_view name) {
+  struct Known {
+    const QxTypeDef* def;
+    std::string name;
+    const QxField* row;
+  };
+  static std::vector<Known> known;
+  if (obj == nullptr) return nullptr;
+  for (const Known& k : known) {
+    if (k.def == obj->def && k.name == name) return k.row;
+  }
+  const QxField* row = qx_field(name, obj);
+  if (row != nullptr && row->offset < 0) row = nullptr;
+  known.push_back({obj->def, std::string(name), row});
+  return row;
+}
+
+int32_t context_i32(const TqxObj* obj, std::string_view name, int32_t type) {
+  const QxField* row = context_row(obj, name);
+  return row != nullptr && row->type == type ? qx_load_i32(obj, row) : -1;
+}
+
+const char* context_text(const TqxObj* obj, std::string_view name) {
+  const QxField* row = context_row(obj, name);
+  if (row == nullptr || (row->type != TYP_STR && row->type != TYP_PATH)) return nullptr;
+  const char* s = qx_str_slot(obj, row);
+  return s[0] ? s : nullptr;
+}
 
 // A new, empty envelope: a copy of one built once, which spares a search of
 // the type registry on every request.
@@ -41,8 +77,8 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
     errbuf = "Cannot create request object: No memory";
     return nullptr;
   }
-  for (const char* field : kIdentityText) Tqx_Set_Char(env.get(), field, Tqx_Get_Char(context, field));
-  Tqx_Set_Word(env.get(), "category", Tqx_Get_Word(context, "category"));
+  for (const char* field : kIdentityText) Tqx_Set_Char(env.get(), field, context_text(context, field));
+  Tqx_Set_Word(env.get(), "category", context_i32(context, "category", TYP_WORD));
   Tqx_Set_Enum(env.get(), "cmdtype", cmdtype);
   if (request && Tqx_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
   return env;
@@ -51,7 +87,7 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
 // Takes the next reference number of the context: an unset (negative)
 // counter counts as 0.
 int32_t next_reference(TqxObj* context) {
-  int32_t ref = std::max(Tqx_Get_Word(context, "reference"), 0);
+  int32_t ref = std::max(context_i32(context, "reference", TYP_WORD), 0);
   ref = ref < INT32_MAX ? ref + 1 : 1;
   Tqx_Set_Word(context, "reference", ref);
   return ref;
@@ -59,7 +95,7 @@ int32_t next_reference(TqxObj* context) {
 
 // The run's session id: fixed to the process id at the first request.
 int32_t session_id(TqxObj* context) {
-  int32_t sid = Tqx_Get_Long(context, "sessionid");
+  int32_t sid = context_i32(context, "sessionid", TYP_LONG);
   if (sid == -1) {
     sid = static_cast<int32_t>(::getpid());
     Tqx_Set_Long(context, "sessionid", sid);
@@ -69,11 +105,11 @@ int32_t session_id(TqxObj* context) {
 
 NetSettings connection_settings(const TqxObj* context) {
   NetSettings s;
-  s.outport = std::max(Tqx_Get_Word(context, "outport"), 0);
-  s.outrange = Tqx_Get_Word(context, "outrange");
-  s.maxbuf = Tqx_Get_Word(context, "maxbuf");
-  s.dbgsends = std::max(Tqx_Get_Bool(context, "dbgsends"), 0);
-  s.dbgreads = std::max(Tqx_Get_Bool(context, "dbgreads"), 0);
+  s.outport = std::max(context_i32(context, "outport", TYP_WORD), 0);
+  s.outrange = context_i32(context, "outrange", TYP_WORD);
+  s.maxbuf = context_i32(context, "maxbuf", TYP_WORD);
+  s.dbgsends = std::max(context_i32(context, "dbgsends", TYP_BOOL), 0);
+  s.dbgreads = std::max(context_i32(context, "dbgreads", TYP_BOOL), 0);
   return s;
 }
 
@@ -151,18 +187,18 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   }
   if (!doc) return nullptr;
 
-  const int level = Tqx_Get_Bool(context, "savecmds");
+  const int level = context_i32(context, "savecmds", TYP_BOOL);
   const int32_t ref = next_reference(context);
   const int32_t sid = session_id(context);
   trace(level, sid, ref, "cmd", doc.get());
 
-  int port = Tqx_Get_Word(context, "adminport");
+  int port = context_i32(context, "adminport", TYP_WORD);
   if (port < 1) port = ADM_DEFAULT_PORT;
   const NetSettings settings = connection_settings(context);
   net_set_debug(settings);
 
   std::string server_ip;
-  if (net_ip_address(CmText(Tqx_Get_Char(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
+  if (net_ip_address(CmText(context_text(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
   // The transport resolves the local name only when it binds a fixed source
   // port (outport 1 or more).
   const std::string local_host = settings.outport >= 1 ? Kut_get_hostname() : std::string();
