@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "util/errno_text.h"
 #include "xml/base64.h"
@@ -470,6 +471,28 @@ std::string parse_error(XmlReadState& st) {
 struct ParserFree {
   void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
+using ParserPtr = std::unique_ptr<XML_ParserStruct, ParserFree>;
+
+// The parser of one document. Creating a parser allocates all its tables, so
+// the thread keeps the last one, reset, for its next document; a document read
+// while another is being read (from an entry callback) gets a parser of its own.
+class ParserLease {
+ public:
+  ParserLease() : parser_(spare_ ? std::move(spare_) : ParserPtr(XML_ParserCreate(nullptr))) {}
+  ~ParserLease() {
+    if (parser_ && XML_ParserReset(parser_.get(), nullptr)) spare_ = std::move(parser_);
+  }
+  ParserLease(const ParserLease&) = delete;
+  ParserLease& operator=(const ParserLease&) = delete;
+
+  XML_Parser get() const { return parser_.get(); }
+
+ private:
+  static thread_local ParserPtr spare_;
+  ParserPtr parser_;
+};
+
+thread_local ParserPtr ParserLease::spare_;
 
 // Finds where the document starts in the first pieces: at a "<" after
 // leading white space, or behind the first empty line of a block of header
@@ -526,8 +549,8 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
 XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,
                    const XmlEntryFn& entry, std::string& errbuf) {
   errbuf.clear();
-  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
-  if (!parser) {
+  ParserLease parser;
+  if (!parser.get()) {
     errbuf = "cannot create parser struct";
     return nullptr;
   }
