@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "util/errno_text.h"
 #include "xml/base64.h"
@@ -478,7 +479,9 @@ using ParserPtr = std::unique_ptr<XML_ParserStruct, ParserFree>;
 // while another is being read (from an entry callback) gets a parser of its own.
 class ParserLease {
  public:
-  ParserLease() : parser_(spare_ ? std::move(spare_) : ParserPtr(XML_ParserCreate(nullptr))) {}
+  ParserLease() : parser_(spare_ ? std::move(spare_) : ParserPtr(XML_ParserCreate(nullptr))) {
+    if (parser_) XML_SetHashSalt(parser_.get(), salt());
+  }
   ~ParserLease() {
     if (parser_ && XML_ParserReset(parser_.get(), nullptr)) spare_ = std::move(parser_);
   }
@@ -488,6 +491,16 @@ class ParserLease {
   XML_Parser get() const { return parser_.get(); }
 
  private:
+  // The hash salt of the thread's parsers, drawn from the system once rather
+  // than for every document.
+  static unsigned long salt() {
+    static thread_local const unsigned long value = [] {
+      std::random_device rd;
+      return static_cast<unsigned long>(rd()) << 32 | rd();
+    }();
+    return value;
+  }
+
   static thread_local ParserPtr spare_;
   ParserPtr parser_;
 };
