@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,11 +30,11 @@ namespace {
 constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
                                          "language", "locale", "timezone"};
 
-// The context is read on every request, and the typed getters search its
-// field table by name each time. These read the same fields with the same
-// results (-1, or null for text, when a field is missing, of another type or
-// the text is empty) but find each row once per object type and name.
-const QxField* context_row(const TqxObj* obj, std::string_view name) {
+// The context, the envelope and the response are read and written on every
+// request, and the typed getters and setters search the field table by name
+// each time. These do what Tqx_Get_Word, Tqx_Set_Char and their kin do, with
+// the same results, but find each row once per object type and name.
+const QxField* field_row(const TqxObj* obj, std::string_view name) {
   struct Known {
     const QxTypeDef* def;
     std::string name;
@@ -50,16 +51,47 @@ const QxField* context_row(const TqxObj* obj, std::string_view name) {
   return row;
 }
 
-int32_t context_i32(const TqxObj* obj, std::string_view name, int32_t type) {
-  const QxField* row = context_row(obj, name);
+bool is_text(const QxField* row) { return row->type == TYP_STR || row->type == TYP_PATH; }
+
+// -1 when the field is missing or of another type.
+int32_t get_i32(const TqxObj* obj, std::string_view name, int32_t type) {
+  const QxField* row = field_row(obj, name);
   return row != nullptr && row->type == type ? qx_load_i32(obj, row) : -1;
 }
 
-const char* context_text(const TqxObj* obj, std::string_view name) {
-  const QxField* row = context_row(obj, name);
-  if (row == nullptr || (row->type != TYP_STR && row->type != TYP_PATH)) return nullptr;
+int set_i32(TqxObj* obj, std::string_view name, int32_t type, int32_t value) {
+  const QxField* row = field_row(obj, name);
+  if (row == nullptr || row->type != type) return -1;
+  qx_store_i32(obj, row, value);
+  return 0;
+}
+
+// Null when the field is missing, of another type or empty.
+const char* get_text(const TqxObj* obj, std::string_view name) {
+  const QxField* row = field_row(obj, name);
+  if (row == nullptr || !is_text(row)) return nullptr;
   const char* s = qx_str_slot(obj, row);
   return s[0] ? s : nullptr;
+}
+
+// A null text stores the empty string; a text too long for the field is
+// refused (-1).
+int set_text(TqxObj* obj, std::string_view name, const char* text) {
+  const QxField* row = field_row(obj, name);
+  if (row == nullptr || !is_text(row)) return -1;
+  std::string_view v = text ? text : "";
+  if (v.size() >= static_cast<std::size_t>(row->length)) return -1;
+  char* d = qx_str_slot(obj, row);
+  std::memcpy(d, v.data(), v.size());
+  d[v.size()] = '\0';
+  return 0;
+}
+
+int set_obj(TqxObj* obj, std::string_view name, TqxObj* value) {
+  const QxField* row = field_row(obj, name);
+  if (row == nullptr || (row->type != TYP_LIST && row->type != TYP_OBJ)) return -1;
+  qx_store_ptr(obj, row, value);
+  return 0;
 }
 
 // A new, empty envelope: a copy of one built once, which spares a search of
@@ -77,39 +109,39 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
     errbuf = "Cannot create request object: No memory";
     return nullptr;
   }
-  for (const char* field : kIdentityText) Tqx_Set_Char(env.get(), field, context_text(context, field));
-  Tqx_Set_Word(env.get(), "category", context_i32(context, "category", TYP_WORD));
-  Tqx_Set_Enum(env.get(), "cmdtype", cmdtype);
-  if (request && Tqx_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
+  for (const char* field : kIdentityText) set_text(env.get(), field, get_text(context, field));
+  set_i32(env.get(), "category", TYP_WORD, get_i32(context, "category", TYP_WORD));
+  set_i32(env.get(), "cmdtype", TYP_ENUM, cmdtype);
+  if (request && set_obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
   return env;
 }
 
 // Takes the next reference number of the context: an unset (negative)
 // counter counts as 0.
 int32_t next_reference(TqxObj* context) {
-  int32_t ref = std::max(context_i32(context, "reference", TYP_WORD), 0);
+  int32_t ref = std::max(get_i32(context, "reference", TYP_WORD), 0);
   ref = ref < INT32_MAX ? ref + 1 : 1;
-  Tqx_Set_Word(context, "reference", ref);
+  set_i32(context, "reference", TYP_WORD, ref);
   return ref;
 }
 
 // The run's session id: fixed to the process id at the first request.
 int32_t session_id(TqxObj* context) {
-  int32_t sid = context_i32(context, "sessionid", TYP_LONG);
+  int32_t sid = get_i32(context, "sessionid", TYP_LONG);
   if (sid == -1) {
     sid = static_cast<int32_t>(::getpid());
-    Tqx_Set_Long(context, "sessionid", sid);
+    set_i32(context, "sessionid", TYP_LONG, sid);
   }
   return sid;
 }
 
 NetSettings connection_settings(const TqxObj* context) {
   NetSettings s;
-  s.outport = std::max(context_i32(context, "outport", TYP_WORD), 0);
-  s.outrange = context_i32(context, "outrange", TYP_WORD);
-  s.maxbuf = context_i32(context, "maxbuf", TYP_WORD);
-  s.dbgsends = std::max(context_i32(context, "dbgsends", TYP_BOOL), 0);
-  s.dbgreads = std::max(context_i32(context, "dbgreads", TYP_BOOL), 0);
+  s.outport = std::max(get_i32(context, "outport", TYP_WORD), 0);
+  s.outrange = get_i32(context, "outrange", TYP_WORD);
+  s.maxbuf = get_i32(context, "maxbuf", TYP_WORD);
+  s.dbgsends = std::max(get_i32(context, "dbgsends", TYP_BOOL), 0);
+  s.dbgreads = std::max(get_i32(context, "dbgreads", TYP_BOOL), 0);
   return s;
 }
 
@@ -187,18 +219,18 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   }
   if (!doc) return nullptr;
 
-  const int level = context_i32(context, "savecmds", TYP_BOOL);
+  const int level = get_i32(context, "savecmds", TYP_BOOL);
   const int32_t ref = next_reference(context);
   const int32_t sid = session_id(context);
   trace(level, sid, ref, "cmd", doc.get());
 
-  int port = context_i32(context, "adminport", TYP_WORD);
+  int port = get_i32(context, "adminport", TYP_WORD);
   if (port < 1) port = ADM_DEFAULT_PORT;
   const NetSettings settings = connection_settings(context);
   net_set_debug(settings);
 
   std::string server_ip;
-  if (net_ip_address(CmText(context_text(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
+  if (net_ip_address(CmText(get_text(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
   // The transport resolves the local name only when it binds a fixed source
   // port (outport 1 or more).
   const std::string local_host = settings.outport >= 1 ? Kut_get_hostname() : std::string();
@@ -229,8 +261,8 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   rsp_doc.reset();
   if (!rsp) return nullptr;
 
-  if (Tqx_Get_Word(rsp.get(), "result") != 0) {
-    const char* msg = Tqx_Get_Char(rsp.get(), "errmsg");
+  if (get_i32(rsp.get(), "result", TYP_WORD) != 0) {
+    const char* msg = get_text(rsp.get(), "errmsg");
     errbuf = msg ? msg : "Unknown error";
   } else {
     errbuf.clear();
