@@ -33,11 +33,12 @@ constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
 // The context, the envelope and the response are read and written on every
 // request, and the typed getters and setters search the field table by name
 // each time. These do what Tqx_Get_Word, Tqx_Set_Char and their kin do, with
-// the same results, but find each row once per object type and name.
-const QxField* field_row(const TqxObj* obj, std::string_view name) {
+// the same results, but find each row once per object type and name. Names
+// are literals of this file, known by their address.
+const QxField* field_row(const TqxObj* obj, const char* name) {
   struct Known {
     const QxTypeDef* def;
-    std::string name;
+    const char* name;
     const QxField* row;
   };
   static std::vector<Known> known;
@@ -47,19 +48,19 @@ const QxField* field_row(const TqxObj* obj, std::string_view name) {
   }
   const QxField* row = qx_field(name, obj);
   if (row != nullptr && row->offset < 0) row = nullptr;
-  known.push_back({obj->def, std::string(name), row});
+  known.push_back({obj->def, name, row});
   return row;
 }
 
 bool is_text(const QxField* row) { return row->type == TYP_STR || row->type == TYP_PATH; }
 
 // -1 when the field is missing or of another type.
-int32_t get_i32(const TqxObj* obj, std::string_view name, int32_t type) {
+int32_t get_i32(const TqxObj* obj, const char* name, int32_t type) {
   const QxField* row = field_row(obj, name);
   return row != nullptr && row->type == type ? qx_load_i32(obj, row) : -1;
 }
 
-int set_i32(TqxObj* obj, std::string_view name, int32_t type, int32_t value) {
+int set_i32(TqxObj* obj, const char* name, int32_t type, int32_t value) {
   const QxField* row = field_row(obj, name);
   if (row == nullptr || row->type != type) return -1;
   qx_store_i32(obj, row, value);
@@ -67,7 +68,7 @@ int set_i32(TqxObj* obj, std::string_view name, int32_t type, int32_t value) {
 }
 
 // Null when the field is missing, of another type or empty.
-const char* get_text(const TqxObj* obj, std::string_view name) {
+const char* get_text(const TqxObj* obj, const char* name) {
   const QxField* row = field_row(obj, name);
   if (row == nullptr || !is_text(row)) return nullptr;
   const char* s = qx_str_slot(obj, row);
@@ -76,7 +77,7 @@ const char* get_text(const TqxObj* obj, std::string_view name) {
 
 // A null text stores the empty string; a text too long for the field is
 // refused (-1).
-int set_text(TqxObj* obj, std::string_view name, const char* text) {
+int set_text(TqxObj* obj, const char* name, const char* text) {
   const QxField* row = field_row(obj, name);
   if (row == nullptr || !is_text(row)) return -1;
   std::string_view v = text ? text : "";
@@ -87,7 +88,7 @@ int set_text(TqxObj* obj, std::string_view name, const char* text) {
   return 0;
 }
 
-int set_obj(TqxObj* obj, std::string_view name, TqxObj* value) {
+int set_obj(TqxObj* obj, const char* name, TqxObj* value) {
   const QxField* row = field_row(obj, name);
   if (row == nullptr || (row->type != TYP_LIST && row->type != TYP_OBJ)) return -1;
   qx_store_ptr(obj, row, value);
