@@ -5,16 +5,23 @@
 //
 // DIR is an installation made by tqxsim --init. The devices are added the
 // way the server adds them (a device record and its device queue), with
-// names, lines, numbers and states that vary from one device to the next,
-// and the state file is written back with the server's own writer.
+// names, lines, numbers and states that vary from one device to the next.
+// Each new object is written with the server's own XML writer and the text
+// is spliced into the state file at the end of its collection, so that the
+// cost stays linear in N however large the state grows.
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "object/tqx.h"
 #include "sim/dest.h"
 #include "sim/state.h"
+#include "xml/xd.h"
+#include "xml/xml_obj.h"
+#include "xml/xml_write.h"
 
 namespace {
 
@@ -101,6 +108,32 @@ bool to_count(std::string_view text, long& out) {
   return true;
 }
 
+// Appends the XML text of obj, as an element of a collection of the state
+// document (depth 2), to out. 0, or -1 with a message in err.
+int append_text(const TqxObj* obj, std::string& out, std::string& err) {
+  XdPtr node(xml_obj_to_xd(obj, err));
+  if (!node) return -1;
+  const XmlWriteFn sink = [&out](std::span<const char> bytes, std::string&) {
+    out.append(bytes.data(), bytes.size());
+    return 0;
+  };
+  XmlWriteState st;
+  st.write = &sink;
+  st.errbuf = &err;
+  st.depth = 2;
+  if (xml_save_list(st, node.get()) != 0) return -1;
+  return st.flush();
+}
+
+// Inserts text before the end tag of the collection name in doc; false when
+// the document has no such end tag.
+bool splice(std::string& doc, const std::string& name, const std::string& text) {
+  const std::size_t at = doc.find("\t</" + name + ">");
+  if (at == std::string::npos) return false;
+  doc.insert(at, text);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,21 +142,40 @@ int main(int argc, char** argv) {
     std::fputs("usage: gen_devices DIR N   (DIR made by tqxsim --init, N up to 9999999)\n", stderr);
     return 2;
   }
+  // Loading checks that DIR holds a state document the server can read.
   SimState st;
   std::string err;
   if (sim_state_load(argv[1], st, err) != 0) {
     std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
     return 1;
   }
-  for (long n = 1; n <= count; ++n) {
+  std::string devices, queues;
+  for (long n = 1; n <= count && err.empty(); ++n) {
     TqxPtr dev = make_device(n);
-    st.queues.push_back(sim_device_queue(dev.get(), kBaseTime));
-    st.devices.push_back(std::move(dev));
+    TqxPtr queue = sim_device_queue(dev.get(), kBaseTime);
+    if (append_text(dev.get(), devices, err) != 0 || append_text(queue.get(), queues, err) != 0) break;
   }
-  if (sim_state_save(st, err) != 0) {
+  if (!err.empty()) {
     std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
     return 1;
   }
-  std::printf("%zu devices in %s\n", st.devices.size(), sim_state_path(argv[1]).c_str());
+  const std::string path = sim_state_path(argv[1]);
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  std::string doc = text.str();
+  if (!splice(doc, "devices", devices) || !splice(doc, "queues", queues)) {
+    std::fprintf(stderr, "gen_devices: %s has no devices or queues collection\n", path.c_str());
+    return 1;
+  }
+  const std::string tmp = path + ".new";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out << doc;
+  out.close();
+  if (!out || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "gen_devices: cannot write %s\n", path.c_str());
+    std::remove(tmp.c_str());
+    return 1;
+  }
+  std::printf("%zu devices in %s\n", st.devices.size() + static_cast<std::size_t>(count), path.c_str());
   return 0;
 }
