@@ -33,15 +33,15 @@ constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
 // The context, the envelope and the response are read and written on every
 // request, and the typed getters and setters search the field table by name
 // each time. These do what Tqx_Get_Word, Tqx_Set_Char and their kin do, with
-// the same results, but find each row once per object type and name. Names
-// are literals of this file, known by their address.
+// the same results, but find each row once per object type and name in each
+// thread. Names are literals of this file, known by their address.
 const QxField* field_row(const TqxObj* obj, const char* name) {
   struct Known {
     const QxTypeDef* def;
     const char* name;
     const QxField* row;
   };
-  static std::vector<Known> known;
+  thread_local std::vector<Known> known;
   if (obj == nullptr) return nullptr;
   for (const Known& k : known) {
     if (k.def == obj->def && k.name == name) return k.row;

@@ -335,12 +335,12 @@ int apply_attrs(const XdNode* node, TqxObj* obj, TqxObj* inner, std::string& err
 }
 
 // A new object of the type an element names, as Tqx_Build_Obj makes it. The
-// registry is searched once per name; the names seen are few (at most
-// kMaxNames are kept, so that a peer sending endless spellings costs no
-// memory).
+// registry is searched once per name in each thread; the names seen are few
+// (at most kMaxNames are kept, so that a peer sending endless spellings costs
+// no memory).
 TqxObj* build_named(const char* name) {
   constexpr std::size_t kMaxNames = 256;
-  static std::unordered_map<std::string, const QxTypeDef*> known;
+  thread_local std::unordered_map<std::string, const QxTypeDef*> known;
   if (auto it = known.find(name); it != known.end()) return qx_build(it->second);
   const QxTypeDef* def = qx_obj_by_type(name);
   if (known.size() < kMaxNames) known.emplace(name, def);
