@@ -159,8 +159,17 @@ int XmlWriteState::flush() {
 
 void xml_escape(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
+  auto plain = [](unsigned char b) {
+    return b >= 0x20 && b < 0x7f && b != '<' && b != '>' && b != '&' && b != '"';
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Runs of characters that stand for themselves are copied at once.
+    std::size_t run = i;
+    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    i = run;
+    auto b = static_cast<unsigned char>(text[i]);
     switch (b) {
       case '<': out += "&lt;"; continue;
       case '>': out += "&gt;"; continue;
@@ -180,14 +189,12 @@ void xml_escape(std::string& out, std::string_view text) {
     if (b < 0x20) {
       out += '^';
       out += static_cast<char>(b + 0x40);
-    } else if (b >= 0x80) {
+    } else {
       out += "&#";
       out += static_cast<char>('0' + b / 100);
       out += static_cast<char>('0' + b / 10 % 10);
       out += static_cast<char>('0' + b % 10);
       out += ';';
-    } else {
-      out += ch;
     }
   }
 }
