@@ -4,11 +4,15 @@
 #   bench/device_list_bench.sh [BUILD_DIR]     (default: build)
 #
 # Environment: DEVICES (devices added to the sample installation, default
-# 100000), RUNS (timed runs of each command, default 5).
+# 100000), RUNS (timed runs of each command, default 5), SERVER (sim: tqxsim
+# serves the grown installation, the default; replay: a small server answers
+# with the responses tqxsim gave on the sample installation and the device
+# list gen_devices foresaw, so that the client is timed without the
+# simulated server's own cost).
 #
 # Makes a sample installation in a temporary directory, grows it by DEVICES
-# devices with gen_devices, serves it with tqxsim on a free loopback port and
-# times, in the same run:
+# devices with gen_devices, serves it on a free loopback port and times, in
+# the same run:
 #   (1) tqxadmin device -l
 #   (2) tqxadmin device -l -F csv
 #   (3) a bare fetch (bare_fetch): the recorded device list request sent as it
@@ -24,6 +28,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 devices=${DEVICES:-100000}
 runs=${RUNS:-5}
+server=${SERVER:-sim}
 target=2.5
 
 tqxadmin=$build/tqxadmin
@@ -34,60 +39,127 @@ bare_fetch=$build/bench/bare_fetch
 for prog in "$tqxadmin" "$tqxsim" "$gen" "$bare" "$bare_fetch"; do
   [[ -x $prog ]] || { echo "missing $prog: build targets tqxadmin tqxsim gen_devices bare_expat bare_fetch" >&2; exit 2; }
 done
+python=
+if [[ ${SERVER:-sim} == replay ]]; then
+  python=$(command -v python3) || { echo "SERVER=replay needs python3" >&2; exit 2; }
+fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tqx-devbench-XXXXXX")
-sim_pid=
-cleanup() {
-  if [[ -n $sim_pid ]] && kill -0 "$sim_pid" 2>/dev/null; then
-    kill -TERM "$sim_pid" 2>/dev/null || true
+server_pid=
+# stop_pid PID: SIGTERM, a short wait, SIGKILL.
+stop_pid() {
+  local pid=$1
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
     for _ in 1 2 3 4 5 6 7 8 9 10; do
-      kill -0 "$sim_pid" 2>/dev/null || break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.2
     done
-    kill -KILL "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
   fi
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  stop_pid "$server_pid"
   rm -rf "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The controlled environment of every program run: nothing of the caller's.
-mkdir -p "$root/home" "$root/zemhome" "$root/temp" "$root/record"
+mkdir -p "$root/home" "$root/zemhome" "$root/temp"
 run_env=(env -i PATH=/usr/bin:/bin TZ=UTC HOME="$root/home" ZEMHOME="$root/zemhome"
          TELQOR="$root/telqor" ZEMTEMP="$root/temp")
 
-echo "== installation with $devices extra devices"
-"${run_env[@]}" "$tqxsim" --init "$root/telqor" >/dev/null
-"${run_env[@]}" "$gen" "$root/telqor" "$devices"
+# start_server CMD...: starts CMD in the background, waits for its first line
+# "listening on 127.0.0.1:PORT" and sets port.
+start_server() {
+  "$@" >"$root/server.out" 2>"$root/server.err" &
+  server_pid=$!
+  port=
+  for _ in $(seq 1 600); do
+    if [[ -s $root/server.out ]]; then
+      port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$root/server.out")
+      break
+    fi
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -n $port ]] || { echo "$1 did not start:" >&2; cat "$root/server.err" >&2; exit 1; }
+}
 
-"${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/record" \
-  >"$root/sim.out" 2>"$root/sim.err" &
-sim_pid=$!
-port=
-for _ in $(seq 1 600); do
-  if [[ -s $root/sim.out ]]; then
-    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$root/sim.out")
-    break
-  fi
-  kill -0 "$sim_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -n $port ]] || { echo "tqxsim did not start:" >&2; cat "$root/sim.err" >&2; exit 1; }
-echo "tqxsim on port $port"
+stop_server() {
+  stop_pid "$server_pid"
+  server_pid=
+}
+
+# One device listing on the sample installation records the requests of the
+# command and the server's other responses.
+"${run_env[@]}" "$tqxsim" --init "$root/telqor" >/dev/null
+start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/sample"
+"${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" device -l >/dev/null
+stop_server
+req=$(grep -l '<cmdtype>adm-devlist</cmdtype>' "$root"/sample/*.req | tail -n 1)
+[[ -n $req ]] || { echo "tqxadmin device -l sent no device list request" >&2; exit 1; }
+
+echo "== installation with $devices extra devices, served by $server"
+"${run_env[@]}" "$gen" "$root/telqor" "$devices" "$root/devlist.rsp"
+rsp=$root/devlist.rsp
+case $server in
+  sim)
+    start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/record" ;;
+  replay)
+    # Answers each request with the recorded response to the same command,
+    # and the device list request with the generated list.
+    start_server "$python" -c '
+import glob, re, socket, sys
+answers = {}
+for req in glob.glob(sys.argv[1] + "/*.req"):
+    m = re.search(rb"<cmdtype>([^<]*)</cmdtype>", open(req, "rb").read())
+    if m:
+        answers[m.group(1)] = req[:-4] + ".rsp"
+answers[b"adm-devlist"] = sys.argv[2]
+ls = socket.create_server(("127.0.0.1", 0))
+print("listening on 127.0.0.1:%d" % ls.getsockname()[1], flush=True)
+while True:
+    c, _ = ls.accept()
+    try:
+        req = b""
+        while b"</obj-cmdrsp>" not in req:
+            b = c.recv(65536)
+            if not b:
+                break
+            req += b
+        m = re.search(rb"<cmdtype>([^<]*)</cmdtype>", req)
+        with open(answers[m.group(1)], "rb") as f:
+            c.sendfile(f)
+        c.shutdown(socket.SHUT_WR)
+        while c.recv(65536):
+            pass
+    except (OSError, KeyError, AttributeError):
+        pass
+    c.close()
+' "$root/sample" "$rsp" ;;
+  *)
+    echo "SERVER must be sim or replay" >&2
+    exit 2 ;;
+esac
+echo "$server on port $port"
 
 admin=("${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port")
 
-# One untimed run: warms the caches and records the request to replay.
+# One untimed run: warms the caches and shows that the command works.
 if ! "${admin[@]}" device -l >"$root/warm.out" 2>"$root/warm.err"; then
   echo "tqxadmin device -l failed:" >&2
   cat "$root/warm.err" >&2
+  [[ $server == sim ]] && echo "(SERVER=replay times the client without the simulated server's cost)" >&2
   exit 1
 fi
 echo "device -l prints $(wc -l <"$root/warm.out") lines"
-req=$(grep -l '<cmdtype>adm-devlist</cmdtype>' "$root"/record/*.req | tail -n 1)
-rsp=${req%.req}.rsp
-[[ -s $rsp ]] || { echo "no recorded device list response" >&2; exit 1; }
+if [[ $server == sim ]]; then
+  served=$(grep -l '<cmdtype>adm-devlist</cmdtype>' "$root"/record/*.req | tail -n 1)
+  cmp -s "${served%.req}.rsp" "$rsp" || echo "warning: gen_devices did not foresee the server's response exactly" >&2
+fi
 echo "request $(wc -c <"$req") bytes, response $(wc -c <"$rsp") bytes"
 
 # The bare fetch: connect, send the request, end the sending side, read to the end.

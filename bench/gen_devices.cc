@@ -1,7 +1,7 @@
 // gen_devices: grows the state of a simulated-server installation by N
 // devices, for timing listings of a large installation.
 //
-//   gen_devices DIR N
+//   gen_devices DIR N [RESPONSE]
 //
 // DIR is an installation made by tqxsim --init. The devices are added the
 // way the server adds them (a device record and its device queue), with
@@ -9,6 +9,10 @@
 // Each new object is written with the server's own XML writer and the text
 // is spliced into the state file at the end of its collection, so that the
 // cost stays linear in N however large the state grows.
+//
+// With RESPONSE, it also writes there the response the server gives to a
+// device list request on the grown state, so that a client can be timed on
+// it without the server's own cost.
 
 #include <cstdio>
 #include <fstream>
@@ -110,7 +114,7 @@ bool to_count(std::string_view text, long& out) {
 
 // Appends the XML text of obj, as an element of a collection of the state
 // document (depth 2), to out. 0, or -1 with a message in err.
-int append_text(const TqxObj* obj, std::string& out, std::string& err) {
+int append_text(const TqxObj* obj, std::string& out, std::string& err, int depth = 2) {
   XdPtr node(xml_obj_to_xd(obj, err));
   if (!node) return -1;
   const XmlWriteFn sink = [&out](std::span<const char> bytes, std::string&) {
@@ -120,7 +124,7 @@ int append_text(const TqxObj* obj, std::string& out, std::string& err) {
   XmlWriteState st;
   st.write = &sink;
   st.errbuf = &err;
-  st.depth = 2;
+  st.depth = depth;
   if (xml_save_list(st, node.get()) != 0) return -1;
   return st.flush();
 }
@@ -134,12 +138,39 @@ bool splice(std::string& doc, const std::string& name, const std::string& text) 
   return true;
 }
 
+// The server's response to a device list request: the envelope around the
+// list of every device, the old ones first.
+int write_response(const char* path, const SimState& st, const std::string& added, std::string& err) {
+  std::string text =
+      "<obj-cmdrsp>\n\t<cmdtype>adm-devlist</cmdtype>\n\t<result>0</result>\n\t<objptr>\n\t\t<obj-list>\n";
+  for (const TqxPtr& dev : st.devices) {
+    if (append_text(dev.get(), text, err, 3) != 0) return -1;
+  }
+  // The added devices are at depth 2 in the state file: one more TAB each line.
+  std::size_t from = 0;
+  while (from < added.size()) {
+    const std::size_t end = added.find('\n', from) + 1;
+    text += '\t';
+    text.append(added, from, end - from);
+    from = end;
+  }
+  text += "\t\t</obj-list>\n\t</objptr>\n</obj-cmdrsp>\n";
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    err = std::string("cannot write ") + path;
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long count = 0;
-  if (argc != 3 || !to_count(argv[2], count)) {
-    std::fputs("usage: gen_devices DIR N   (DIR made by tqxsim --init, N up to 9999999)\n", stderr);
+  if ((argc != 3 && argc != 4) || !to_count(argv[2], count)) {
+    std::fputs("usage: gen_devices DIR N [RESPONSE]   (DIR made by tqxsim --init, N up to 9999999)\n", stderr);
     return 2;
   }
   // Loading checks that DIR holds a state document the server can read.
@@ -156,6 +187,10 @@ int main(int argc, char** argv) {
     if (append_text(dev.get(), devices, err) != 0 || append_text(queue.get(), queues, err) != 0) break;
   }
   if (!err.empty()) {
+    std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
+    return 1;
+  }
+  if (argc == 4 && write_response(argv[3], st, devices, err) != 0) {
     std::fprintf(stderr, "gen_devices: %s\n", err.c_str());
     return 1;
   }
