@@ -42,13 +42,22 @@ const QxField* field_row(const TqxObj* obj, const char* name) {
     const QxField* row;
   };
   thread_local std::vector<Known> known;
+  // Every request asks in the same order: the entry after the last one
+  // found is tried first.
+  thread_local std::size_t next = 0;
   if (obj == nullptr) return nullptr;
-  for (const Known& k : known) {
-    if (k.def == obj->def && k.name == name) return k.row;
+  auto is = [obj, name](const Known& k) { return k.def == obj->def && k.name == name; };
+  if (next < known.size() && is(known[next])) return known[next++].row;
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    if (is(known[i])) {
+      next = i + 1;
+      return known[i].row;
+    }
   }
   const QxField* row = qx_field(name, obj);
   if (row != nullptr && row->offset < 0) row = nullptr;
   known.push_back({obj->def, name, row});
+  next = known.size();
   return row;
 }
 
