@@ -39,21 +39,15 @@ int by_tagnum(const void* a, const void* b) {
 void BM_BagBuildSortFree(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    TqxObj* bag = nullptr;
-    TqxObj* tail = nullptr;  // appending at the tail keeps the build linear
+    TqxBagTail tail;
     for (int i = 0; i < n; ++i) {
       TqxObj* item = Tqx_Build_Obj("obj-localtag");
       Tqx_Set_Char(item, "tagname", "entry");
       // A scrambled order gives the sort work to do.
       Tqx_Set_Word(item, "tagnum", static_cast<int32_t>((static_cast<int64_t>(i) * 7919) % n));
-      TqxObj* node = Tqx_Bnew(item);
-      if (tail) {
-        Tqx_Binsert(tail, node);
-      } else {
-        bag = node;
-      }
-      tail = node;
+      tail.append(Tqx_Bnew(item));
     }
+    TqxObj* bag = tail.take();
     Tqx_Bsort(bag, by_tagnum);
     benchmark::DoNotOptimize(bag);
     Tqx_Free_Obj(bag);

@@ -32,6 +32,17 @@ struct Scrap {
 };
 using BagPtr = std::unique_ptr<TqxObj, Scrap>;
 
+TEST(BagTest, TailAppendsInOrderWithBackLinks) {
+  TqxBagTail tail;
+  EXPECT_EQ(nullptr, tail.take());
+  for (std::intptr_t v : {1, 2, 3}) tail.append(Tqx_Bnew(item(v)));
+  tail.append(nullptr);
+  BagPtr bag(tail.take());
+  EXPECT_EQ((std::vector<std::intptr_t>{1, 2, 3}), items_of(bag.get()));
+  EXPECT_EQ(Tqx_Bnth(bag.get(), 1), Tqx_Bprev(Tqx_Blast(bag.get())));
+  EXPECT_EQ(nullptr, tail.take());
+}
+
 TEST(BagTest, EmptyAndSingleBags) {
   EXPECT_EQ(0, Tqx_Bcount(nullptr));
   TqxObj* node = Tqx_Bnew(item(1));

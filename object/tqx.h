@@ -170,6 +170,30 @@ TqxObj* Tqx_Bprev(const TqxObj* node);
 TqxObj* Tqx_Bitem(const TqxObj* node);
 void Tqx_Bset_item(TqxObj* node, TqxObj* item);
 
+// Builds a bag by appending nodes at its end in constant time; Tqx_Bappend
+// walks the whole bag for every node. The bag is handed out by take().
+class TqxBagTail {
+ public:
+  void append(TqxObj* node) {
+    if (node == nullptr) return;
+    if (first_ == nullptr) {
+      first_ = node;
+    } else {
+      Tqx_Binsert(last_, node);
+    }
+    last_ = node;
+  }
+  TqxObj* take() {
+    TqxObj* bag = first_;
+    first_ = last_ = nullptr;
+    return bag;
+  }
+
+ private:
+  TqxObj* first_ = nullptr;
+  TqxObj* last_ = nullptr;
+};
+
 // Range-for over the items of a bag: for (TqxObj* item : TqxItems(bag)).
 class TqxItems {
  public:

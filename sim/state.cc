@@ -155,12 +155,9 @@ bool sim_remove(SimObjs& objs, const TqxObj* obj) {
 }
 
 TqxPtr sim_copy_bag(const SimObjs& objs) {
-  TqxObj* bag = nullptr;
-  for (const TqxPtr& obj : objs) {
-    TqxObj* node = Tqx_Bnew(Tqx_Copy_Obj(obj.get()));
-    bag = Tqx_Bappend(bag, node);
-  }
-  return TqxPtr(bag);
+  TqxBagTail bag;
+  for (const TqxPtr& obj : objs) bag.append(Tqx_Bnew(Tqx_Copy_Obj(obj.get())));
+  return TqxPtr(bag.take());
 }
 
 std::string sim_text(const TqxObj* obj, std::string_view field) {
