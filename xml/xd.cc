@@ -38,7 +38,11 @@ bool name_ok(std::string_view name) { return !name.empty() && name.size() < XD_N
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+// Blocks are aligned to their size so that a node finds its block by masking
+// its address. 32 KiB keeps the aligned allocation below the C library's
+// threshold for mapping memory of its own, so freeing a large tree returns
+// blocks to the heap instead of unmapping them one by one.
+constexpr std::size_t kBlockSize = 32 * 1024;
 
 // The head of an arena block: the nodes alive in it, plus one while the
 // arena still fills it.
