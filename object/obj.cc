@@ -39,9 +39,26 @@ const QxField* qx_field_info(const TqxObj* obj) {
   return def ? def->fields : nullptr;
 }
 
+// Strict comparison of a name with a row's name, read up to its terminating
+// NUL as it is compared rather than measured first: field lookups walk every
+// row of a table, and most rows differ in their first character.
+static int lower_ascii(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
+}
+
+static bool row_name_is(const char* row_name, std::string_view name) {
+  for (std::size_t i = 0;; ++i) {
+    int a = i < name.size() ? lower_ascii(name[i]) : 0;
+    int b = lower_ascii(row_name[i]);
+    if (a != b) return false;
+    if (a == 0) return true;
+  }
+}
+
 int qx_is_field(const QxField* row, std::string_view name) {
   if (row == nullptr || row->name == nullptr) return 0;
-  if (qx_name_eq(name, row->name)) return 1;
+  if (row_name_is(row->name, name)) return 1;
   return row->alias != nullptr && qx_name_eq_loose(name, row->alias) ? 1 : 0;
 }
 
