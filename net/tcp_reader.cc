@@ -43,24 +43,33 @@ int wait_readable(int sock, int timeout_ms) {
 }  // namespace
 
 int tcp_rd_recv(int sock, std::span<char> bytes, std::chrono::milliseconds timeout, std::string& err) {
-  int n;
-  do {
-    n = sock < 0 ? (errno = EBADF, -1) : wait_readable(sock, static_cast<int>(timeout.count()));
-  } while (n < 0 && errno == EINTR);
-  if (n == 0) {
-    err = tcp_fmt("Select on socket %d timed out", sock);
-    trace_fail("recv", err);
-    return -1;
+  // Bytes already waiting are taken at once; the wait is only for bytes still
+  // to come, so a long response costs one system call per piece, not two.
+  ssize_t got = -1;
+  if (sock >= 0) {
+    do {
+      got = ::recv(sock, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
   }
-  if (n < 0) {
-    err = tcp_fmt("Select error on socket %d: %s", sock, tcp_sys_errstr().c_str());
-    trace_fail("recv", err);
-    return -1;
+  if (got < 0 && (sock < 0 || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    int n;
+    do {
+      n = sock < 0 ? (errno = EBADF, -1) : wait_readable(sock, static_cast<int>(timeout.count()));
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+      err = tcp_fmt("Select on socket %d timed out", sock);
+      trace_fail("recv", err);
+      return -1;
+    }
+    if (n < 0) {
+      err = tcp_fmt("Select error on socket %d: %s", sock, tcp_sys_errstr().c_str());
+      trace_fail("recv", err);
+      return -1;
+    }
+    do {
+      got = ::recv(sock, bytes.data(), bytes.size(), 0);
+    } while (got < 0 && errno == EINTR);
   }
-  ssize_t got;
-  do {
-    got = ::recv(sock, bytes.data(), bytes.size(), 0);
-  } while (got < 0 && errno == EINTR);
   if (got < 0) {
     err = tcp_fmt("Recv error on socket %d: %s", sock, tcp_sys_errstr().c_str());
     trace_fail("recv", err);
