@@ -223,7 +223,10 @@ std::string cm_who_str(const TqxObj* context) {
     return std::string(s != nullptr ? s : "");
   };
   std::string host = text("servhost");
-  if (int32_t port = Tqx_Get_Word(context, "loginport"); port >= 1) host += ":" + std::to_string(port);
+  if (int32_t port = Tqx_Get_Word(context, "loginport"); port >= 1) {
+    host += ':';
+    host += std::to_string(port);
+  }
   std::string logname = text("logname");
   std::string clientid = text("clientid");
   if (Kut_strccmp(logname, clientid) != 0) return "[" + logname + "] " + clientid + "@" + host;
