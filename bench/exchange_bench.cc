@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "admclient/adm_exchange.h"
+#include "bench/loopback_peer.h"
 #include "net/unique_fd.h"
 #include "object/tqx.h"
 #include "xml/xml_obj.h"
@@ -29,26 +30,6 @@ constexpr int kCycles = 1000;
 constexpr int32_t kDevDisable = 6159;  // adm-devdis
 constexpr std::string_view kEndTag = "</obj-cmdrsp>";
 
-sockaddr_in loopback(int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-// Reads from sock until the end tag has arrived or the stream ends.
-std::string read_document(int sock) {
-  std::string got;
-  char buf[4096];
-  while (got.find(kEndTag) == std::string::npos) {
-    ssize_t n = ::recv(sock, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    got.append(buf, static_cast<size_t>(n));
-  }
-  return got;
-}
-
 std::string response_text() {
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   Tqx_Set_Word(rsp.get(), "result", 0);
@@ -59,57 +40,6 @@ std::string response_text() {
           doc.get(), true, err);
   return text;
 }
-
-// A peer thread that answers every connection with the response and closes
-// it; it keeps the first request it was sent.
-class Peer {
- public:
-  Peer() : listen_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), response_(response_text()) {
-    int on = 1;
-    ::setsockopt(listen_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = loopback(0);
-    socklen_t len = sizeof a;
-    ::bind(listen_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(listen_.get(), reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(listen_.get(), 64);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~Peer() {
-    stop_ = true;
-    UniqueFd wake(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in a = loopback(port_);
-    ::connect(wake.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::string first_request() {
-    std::lock_guard lock(mu_);
-    return first_;
-  }
-
- private:
-  void serve() {
-    while (!stop_) {
-      UniqueFd conn(::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!conn || stop_) continue;
-      std::string got = read_document(conn.get());
-      {
-        std::lock_guard lock(mu_);
-        if (first_.empty()) first_ = std::move(got);
-      }
-      ::send(conn.get(), response_.data(), response_.size(), MSG_NOSIGNAL);
-    }
-  }
-
-  UniqueFd listen_;
-  std::string response_;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::mutex mu_;
-  std::string first_;
-  std::thread thread_;
-};
 
 TqxPtr make_context(int port) {
   TqxPtr ctx(Tqx_Build_Obj("obj-contxt"));
@@ -135,22 +65,10 @@ bool exchange_cycle(TqxObj* ctx) {
   return rsp && err.empty();
 }
 
-// The same request bytes over bare socket calls.
-bool bare_cycle(int port, const std::string& request) {
-  UniqueFd sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in a = loopback(port);
-  if (::connect(sock.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) return false;
-  if (::send(sock.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
-      static_cast<ssize_t>(request.size())) {
-    return false;
-  }
-  return read_document(sock.get()).find(kEndTag) != std::string::npos;
-}
-
 // 1,000 of each, interleaved; the counter `ratio` is the exchange's time over
 // the bare sockets' time (target: at most 1.3).
 void BM_ExchangeToBare(benchmark::State& state) {
-  Peer peer;
+  LoopbackPeer peer(response_text(), std::string(kEndTag));
   TqxPtr ctx = make_context(peer.port());
   if (!exchange_cycle(ctx.get())) {
     state.SkipWithError("exchange failed");
@@ -165,7 +83,7 @@ void BM_ExchangeToBare(benchmark::State& state) {
       auto t0 = Clock::now();
       bool ok = exchange_cycle(ctx.get());
       auto t1 = Clock::now();
-      ok = bare_cycle(peer.port(), request) && ok;
+      ok = bench_bare_cycle(peer.port(), request, kEndTag) && ok;
       auto t2 = Clock::now();
       if (!ok) state.SkipWithError("cycle failed");
       exchange += t1 - t0;

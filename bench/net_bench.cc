@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "bench/loopback_peer.h"
 #include "net/net_reader.h"
 #include "net/net_writer.h"
 #include "net/unique_fd.h"
@@ -30,64 +31,6 @@ const std::string kRequest =
     "\t\t</reqadm>\n\t</objptr>\n</cmdrsp>\n";
 const std::string kResponse = "<cmdrsp>\n\t<result>0</result>\n\t<errmsg></errmsg>\n</cmdrsp>\n";
 constexpr std::string_view kEndTag = "</cmdrsp>";
-
-sockaddr_in loopback(int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-// Reads from `sock` until the end tag has arrived or the stream ends.
-void read_document(int sock) {
-  std::string got;
-  char buf[1024];
-  while (got.find(kEndTag) == std::string::npos) {
-    ssize_t n = ::recv(sock, buf, sizeof buf, 0);
-    if (n <= 0) return;
-    got.append(buf, static_cast<size_t>(n));
-  }
-}
-
-// A peer thread that answers every connection with kResponse and closes it.
-class EchoPeer {
- public:
-  EchoPeer() : listen_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    int on = 1;
-    ::setsockopt(listen_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = loopback(0);
-    socklen_t len = sizeof a;
-    ::bind(listen_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(listen_.get(), reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(listen_.get(), 64);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~EchoPeer() {
-    stop_ = true;
-    UniqueFd wake(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in a = loopback(port_);
-    ::connect(wake.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    thread_.join();
-  }
-  int port() const { return port_; }
-
- private:
-  void serve() {
-    while (!stop_) {
-      UniqueFd conn(::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!conn || stop_) continue;
-      read_document(conn.get());
-      ::send(conn.get(), kResponse.data(), kResponse.size(), MSG_NOSIGNAL);
-    }
-  }
-
-  UniqueFd listen_;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // One exchange through the transport, in the order the administration
 // exchange uses it.
@@ -111,19 +54,11 @@ bool transport_cycle(int port) {
 }
 
 // The same bytes over bare socket calls.
-bool bare_cycle(int port) {
-  UniqueFd sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in a = loopback(port);
-  if (::connect(sock.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) return false;
-  if (::send(sock.get(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(kRequest.size()))
-    return false;
-  read_document(sock.get());
-  return true;
-}
+bool bare_cycle(int port) { return bench_bare_cycle(port, kRequest, kEndTag); }
 
 template <bool (*Cycle)(int)>
 void BM_NetCycle(benchmark::State& state) {
-  EchoPeer peer;
+  LoopbackPeer peer(kResponse, std::string(kEndTag));
   for (auto _ : state) {
     if (!Cycle(peer.port())) state.SkipWithError("cycle failed");
   }
@@ -134,7 +69,7 @@ BENCHMARK(BM_NetCycle<bare_cycle>)->Name("BM_NetCycle/bare")->Iterations(kCycles
 // Both kinds of cycle, 1,000 each, side by side; the counter `ratio` is the
 // transport's time over the bare sockets' time (target: at most 1.3).
 void BM_NetTransportToBare(benchmark::State& state) {
-  EchoPeer peer;
+  LoopbackPeer peer(kResponse, std::string(kEndTag));
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     Clock::duration transport{};
