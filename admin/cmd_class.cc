@@ -1,44 +1,53 @@
 // The class command: options into settings, then one action.
 #include "admin/cmd_class.h"
 
-#include <cstdio>
 #include <string>
 
 #include "admclient/adm_ops.h"
 #include "admin/cmd_device.h"
 #include "admin/dest_view.h"
-#include "admin/handler.h"
-#include "admin/tqxadmin.h"
+#include "admin/handlers.h"
 #include "common/cm_text.h"
 #include "util/kut_optget.h"
 
-const char* const cls_options = "qun:da:r:A:S:xl";
-
 namespace {
 
-void class_usage(int /*level*/) {
-  std::printf("usage: %s %s <cmd> [options] class\n", ProgName, cmdname);
-  std::puts(
-      "cmd:\n"
-      "  -a device     Add \"device\" to class\n"
-      "  -r device     Remove \"device\" from class\n"
-      "  -x            Delete this class\n"
-      "  -u            Update this class\n"
-      "  -l            List this class\n"
-      "options:\n"
-      "  -n comment    Comments\n"
-      "  -A on|off     Set accept status (default = \"on\")\n"
-      "  -S on|off     Set send   status (default = \"on\")\n"
-      "  -d            Set as default destination\n"
-      "  -q            quiet mode");
+using Row = AdmOpt<ClassSettings>;
+
+// -a and -r name the device they add or remove.
+template <char L>
+int member(ClassSettings& cls, const char* arg, std::string&) {
+  cls.action = L;
+  cls.device = arg;
+  return 0;
 }
 
-// "<program>: <message>" and the usage hint on standard error; status 1.
-int usage_error(std::string_view message) {
-  adm_fail(message);
-  adm_usage(nullptr, 0);
-  return 1;
+template <auto M>
+int onoff(ClassSettings& cls, const char* arg, std::string& err) {
+  const int32_t mode = dev_onoff(arg);
+  if (mode < 0) {
+    err = std::string(M == &ClassSettings::accept ? "Invalid accept option " : "Invalid send option ") +
+          std::string(CmText{arg});
+    return -1;
+  }
+  cls.*M = mode;
+  return 0;
 }
+
+constexpr Row kRows[] = {
+    {0,   false, ADM_LISTED, "cmd:", nullptr},
+    {'a', true,  ADM_LISTED, "  -a device     Add \"device\" to class", member<'a'>},
+    {'r', true,  ADM_LISTED, "  -r device     Remove \"device\" from class", member<'r'>},
+    {'x', false, ADM_LISTED, "  -x            Delete this class", &adm_set<&ClassSettings::action, 'x'>},
+    {'u', false, ADM_LISTED, "  -u            Update this class", &adm_set<&ClassSettings::action, 'u'>},
+    {'l', false, ADM_LISTED, "  -l            List this class", &adm_set<&ClassSettings::action, 'l'>},
+    {0,   false, ADM_LISTED, "options:", nullptr},
+    {'n', true,  ADM_LISTED, "  -n comment    Comments", &adm_set_arg<&ClassSettings::comment>},
+    {'A', true,  ADM_LISTED, "  -A on|off     Set accept status (default = \"on\")", onoff<&ClassSettings::accept>},
+    {'S', true,  ADM_LISTED, "  -S on|off     Set send   status (default = \"on\")", onoff<&ClassSettings::send>},
+    {'d', false, ADM_LISTED, "  -d            Set as default destination", &adm_set<&ClassSettings::dflt, 1>},
+    {'q', false, ADM_LISTED, "  -q            quiet mode", &adm_set<&ClassSettings::quiet, true>},
+};
 
 // Sets the texts of obj from (field, value) pairs; false with
 // "<field> too long" when one does not fit.
@@ -53,97 +62,70 @@ bool set_texts(TqxObj* obj, std::initializer_list<std::pair<const char*, const c
   return true;
 }
 
-int add_member(const ClassSettings& cls) {
+int add_member(const AdmSession& s, const ClassSettings& cls) {
   std::string err;
   TqxPtr qstat = cls_build_qstat(cls, err);
-  if (qstat == nullptr) return adm_fail(err);
-  const int32_t n = Adm_Class_Add(contxt, qstat.get(), cls.device, err);
-  if (n < 0) return adm_fail(err);
+  if (qstat == nullptr) return s.fail(err);
+  const int32_t n = Adm_Class_Add(s.ctx, qstat.get(), cls.device, err);
+  if (n < 0) return s.fail(err);
   if (!cls.quiet) {
-    if (n == 1) std::printf("Class %s created\n", cls.name);
-    std::printf("Device %s added to class %s\n", cls.device, cls.name);
+    std::string out;
+    if (n == 1) out = std::string("Class ") + cls.name + " created\n";
+    out += std::string("Device ") + cls.device + " added to class " + cls.name + "\n";
+    adm_print(out);
   }
   return 0;
 }
 
-int remove_member(const ClassSettings& cls) {
+int remove_member(const AdmSession& s, const ClassSettings& cls) {
   std::string err;
   TqxPtr member = cls_build_member(cls, err);
-  if (member == nullptr) return adm_fail(err);
-  const int32_t n = Adm_Class_Delete(contxt, member.get(), err);
-  if (n < 0) return adm_fail(err);
+  if (member == nullptr) return s.fail(err);
+  const int32_t n = Adm_Class_Delete(s.ctx, member.get(), err);
+  if (n < 0) return s.fail(err);
   if (!cls.quiet) {
-    std::printf("Device %s removed from class %s\n", cls.device, cls.name);
-    if (n == 0) std::printf("Class %s deleted\n", cls.name);
+    std::string out = std::string("Device ") + cls.device + " removed from class " + cls.name + "\n";
+    if (n == 0) out += std::string("Class ") + cls.name + " deleted\n";
+    adm_print(out);
   }
   return 0;
 }
 
-int update_class(const ClassSettings& cls) {
+int update_class(const AdmSession& s, const ClassSettings& cls) {
   std::string err;
   TqxPtr qstat = cls_build_qstat(cls, err);
-  if (qstat == nullptr) return adm_fail(err);
-  if (Adm_Queue_Update(contxt, qstat.get(), err) != 0) return adm_fail(err);
+  if (qstat == nullptr) return s.fail(err);
+  if (Adm_Queue_Update(s.ctx, qstat.get(), err) != 0) return s.fail(err);
   return 0;
 }
 
-int delete_class(const ClassSettings& cls) {
+int delete_class(const AdmSession& s, const ClassSettings& cls) {
   std::string err;
-  if (Adm_Queue_Delete(contxt, cls.name, err) != 0) return adm_fail(err);
-  if (!cls.quiet) std::printf("Class %s deleted\n", cls.name);
+  if (Adm_Queue_Delete(s.ctx, cls.name, err) != 0) return s.fail(err);
+  if (!cls.quiet) adm_print(std::string("Class ") + cls.name + " deleted\n");
   return 0;
 }
 
-int run_class(int argc, char** argv, int preset) {
-  if (int st = adm_help_words(argc, argv, class_usage); st >= 0) return st;
+int run_class(const AdmSession& s, int argc, char** argv, int preset) {
   ClassSettings cls;
   cls.action = preset;
-  std::string err;
-  for (int c; (c = Kut_optget(argc, argv, cls_options)) != -1;) {
-    if (c < 0) return adm_opt_error();
-    const int rc = cls_apply_option(cls, c, voptarg, err);
-    if (rc > 0) return usage_error("invalid option -- " + std::string(1, static_cast<char>(c)));
-    if (rc < 0) return usage_error(err);
-  }
-  if (voptind >= argc) return usage_error("No class specified");
-  if (argc - voptind > 1) return usage_error("Too many classes specified");
-  if (cls.action < 0) return usage_error("No cmd specified");
+  if (int st = adm_options(s, argc, argv, cls_options, cls); st >= 0) return st;
+  if (cls.action < 0) return s.usage_error("No cmd specified");
   cls.name = argv[voptind];
 
-  int result = 0;
   switch (cls.action) {
-    case 'a': result = add_member(cls); break;
-    case 'r': result = remove_member(cls); break;
-    case 'u': result = update_class(cls); break;
-    case 'x': result = delete_class(cls); break;
-    default: result = list_class(cls.name, cls.quiet); break;
+    case 'a': return add_member(s, cls);
+    case 'r': return remove_member(s, cls);
+    case 'u': return update_class(s, cls);
+    case 'x': return delete_class(s, cls);
+    default: return list_class(s, cls.name, cls.quiet) != 0 ? 1 : 0;
   }
-  return result != 0 ? 1 : 0;
 }
 
 }  // namespace
 
-int cls_apply_option(ClassSettings& cls, int c, const char* arg, std::string& err) {
-  switch (c) {
-    case 'a': case 'r': cls.action = c; cls.device = arg; return 0;
-    case 'x': case 'u': case 'l': cls.action = c; return 0;
-    case 'n': cls.comment = arg; return 0;
-    case 'd': cls.dflt = 1; return 0;
-    case 'q': cls.quiet = true; return 0;
-    case 'A': case 'S': {
-      const int32_t mode = dev_onoff(arg);
-      if (mode < 0) {
-        err = std::string(c == 'A' ? "Invalid accept option " : "Invalid send option ") +
-              std::string(CmText{arg});
-        return -1;
-      }
-      (c == 'A' ? cls.accept : cls.send) = mode;
-      return 0;
-    }
-    default:
-      return 1;
-  }
-}
+const AdmOptions<ClassSettings> cls_options = {
+    "<cmd> [options] class", kRows, {1, "No class specified", 1, "Too many classes specified", true}};
 
 TqxPtr cls_build_qstat(const ClassSettings& cls, std::string& err) {
   TqxPtr obj(Tqx_Build_Obj("obj-qstat"));
@@ -168,7 +150,7 @@ TqxPtr cls_build_member(const ClassSettings& cls, std::string& err) {
   return obj;
 }
 
-int do_cls_cmd(int argc, char** argv) { return run_class(argc, argv, -1); }
-int do_ucl_cmd(int argc, char** argv) { return run_class(argc, argv, 'u'); }
-int do_xcl_cmd(int argc, char** argv) { return run_class(argc, argv, 'x'); }
-int do_lcl_cmd(int argc, char** argv) { return run_class(argc, argv, 'l'); }
+int do_cls_cmd(const AdmSession& s, int argc, char** argv) { return run_class(s, argc, argv, -1); }
+int do_ucl_cmd(const AdmSession& s, int argc, char** argv) { return run_class(s, argc, argv, 'u'); }
+int do_xcl_cmd(const AdmSession& s, int argc, char** argv) { return run_class(s, argc, argv, 'x'); }
+int do_lcl_cmd(const AdmSession& s, int argc, char** argv) { return run_class(s, argc, argv, 'l'); }

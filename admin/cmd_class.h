@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "admin/options.h"
 #include "object/tqx.h"
 
 // What the options of one class command gave. Texts are borrowed from the
@@ -20,12 +21,8 @@ struct ClassSettings {
   int action = -1;                // 'a', 'r', 'x', 'u' or 'l'
 };
 
-// The option string of the class command.
-extern const char* const cls_options;
-
-// Applies one option letter of cls_options. 0; -1 with the message (without
-// the program name) for a value it refuses; 1 for a letter it has no case for.
-int cls_apply_option(ClassSettings& cls, int c, const char* arg, std::string& err);
+// The options of the class command.
+extern const AdmOptions<ClassSettings> cls_options;
 
 // The obj-qstat sent to add and update a class: qname, qdesc, accepting,
 // sending and dfltdest. Null with the message when it cannot be built.
@@ -33,8 +30,3 @@ TqxPtr cls_build_qstat(const ClassSettings& cls, std::string& err);
 // The obj-class sent to remove a device: qname and dname. Null with the
 // message when it cannot be built.
 TqxPtr cls_build_member(const ClassSettings& cls, std::string& err);
-
-int do_cls_cmd(int argc, char** argv);
-int do_ucl_cmd(int argc, char** argv);
-int do_xcl_cmd(int argc, char** argv);
-int do_lcl_cmd(int argc, char** argv);

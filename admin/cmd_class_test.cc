@@ -6,6 +6,10 @@
 
 namespace {
 
+int cls_apply_option(ClassSettings& cls, char c, const char* arg, std::string& err) {
+  return adm_apply_option(cls_options.rows, cls, c, arg, err);
+}
+
 TEST(ClassOptions, ActionsAndModes) {
   ClassSettings cls;
   std::string err;

@@ -1,26 +1,22 @@
 // The device command: options into settings, then one action.
 #include "admin/cmd_device.h"
 
-#include <cstdio>
 #include <string>
 
 #include "admclient/adm_ops.h"
 #include "admin/cmd_state.h"
 #include "admin/dest_view.h"
-#include "admin/handler.h"
-#include "admin/tqxadmin.h"
+#include "admin/handlers.h"
 #include "common/cm_codes.h"
 #include "common/cm_text.h"
+#include "object/enum_values.h"
 #include "util/kut_env.h"
 #include "util/kut_optget.h"
 #include "util/kut_string.h"
 
-const char* const dev_options = "qX:v:i:n:N:P:b:E:A:R:S:Y:k:Q:s:T:dauxlOCMf:F:h:";
-
 namespace {
 
-constexpr int32_t DVM_MASTER = 7938;  // dvm-master
-constexpr int32_t DVM_SLAVE = 7939;   // dvm-slave
+using Row = AdmOpt<DevSettings>;
 
 // The default listing: one line per device with its state and line device.
 constexpr const char* kDefaultTags = "dst,dsc,fim,ena,snd,rcv,dev";
@@ -30,54 +26,6 @@ constexpr const char* kDefaultHeader =
     "Name          Description           FIM   ena  snd  rcv  Device\n"
     "------------  --------------------  ----  ---  ---  ---  --------------";
 
-void device_usage(int /*level*/) {
-  std::printf("usage: %s %s <cmd> [options] device\n", ProgName, cmdname);
-  std::puts(
-      "cmd:\n"
-      "  -a              Add this device\n"
-      "  -u              Update this device\n"
-      "  -x              Delete this device\n"
-      "  -l              List this device\n"
-      "add/update options:\n"
-      "  -v ttyname      Name of tty device (required for add if FIM needs a device)\n"
-      "  -n comments     Comments\n"
-      "  -N number       Modem phone number");
-  std::printf("  -i fim          FIM type         (default = \"%s\")\n", "cx");
-  std::puts(
-      "  -E on|off       Set enable  mode (default = \"on\")\n"
-      "  -A on|off       Set accept  mode (default = \"on\")\n"
-      "  -R on|off       Set receive mode (default = \"on\")\n"
-      "  -S on|off       Set send    mode (default = \"on\")\n"
-      "  -P RNP          RNP   to use (if FIM can receive) (default = none)");
-  std::printf("  -b inbox        Inbox to use (if FIM can receive) (default = \"%s\")\n",
-              Kut_zem_adm_name());
-  std::puts(
-      "  -X script       Name of script to execute (external FIM only)\n"
-      "  -T secs         Set hold timeout\n"
-      "  -M              Set as master FIM\n"
-      "  -O              Override objections to delete\n"
-      "  -Y dest         Set as slave to dest\n"
-      "  -d              Set as default destination\n"
-      "  -C              Check device for accessability\n"
-      "  -q              quiet\n"
-      "  -s speed        Max speed        (default = none, let FIM choose)");
-  const std::string spkr(cm_spkr_v2n(0)), flow(cm_flow_v2n(1));
-  std::printf("  -k on|off|call  Set speaker mode (default = \"%s\")\n", spkr.c_str());
-  std::printf("  -Q hard|soft    Set flow control (default = \"%s\")\n", flow.c_str());
-  std::puts(
-      "list options:\n"
-      "  -f fields       specify field list\n"
-      "  -F spec         output format\n"
-      "                  (csv,pipe,tab,tag,eval,tcl,xml,fmt=str,tpl=str)");
-}
-
-// "<program>: <message>" and the usage hint on standard error; status 1.
-int usage_error(std::string_view message) {
-  adm_fail(message);
-  adm_usage(nullptr, 0);
-  return 1;
-}
-
 // Sets an on/off mode, or the message "Invalid <what> option <text>".
 int onoff(int32_t& mode, const char* what, const char* arg, std::string& err) {
   mode = dev_onoff(arg);
@@ -85,6 +33,94 @@ int onoff(int32_t& mode, const char* what, const char* arg, std::string& err) {
   err = std::string("Invalid ") + what + " option " + std::string(CmText{arg});
   return -1;
 }
+
+template <auto M>
+int decimal(DevSettings& dev, const char* arg, std::string&) {
+  dev.*M = dest_decimal(arg);
+  return 0;
+}
+
+int speaker(DevSettings& dev, const char* arg, std::string& err) {
+  dev.spkr = cm_spkr_n2v(CmText{arg});
+  if (dev.spkr >= 0) return 0;
+  err = "Invalid speaker mode " + std::string(CmText{arg});
+  return -1;
+}
+
+int flow(DevSettings& dev, const char* arg, std::string& err) {
+  dev.flow = cm_flow_n2v(CmText{arg});
+  if (dev.flow >= 0) return 0;
+  err = "Invalid flow-control mode " + std::string(CmText{arg});
+  return -1;
+}
+
+int slave(DevSettings& dev, const char* arg, std::string&) {
+  dev.devmode = kDvmSlave;
+  dev.master = arg;
+  return 0;
+}
+
+// -f and -F replace the default listing; -h only decides about its header.
+template <char L>
+int display(DevSettings& dev, const char* arg, std::string& err) {
+  if (cm_flddsp_opt(&dev.fd, L, arg, err) != 0) return -1;
+  dev.custom_display = true;
+  if (L != 'h') dev.default_display = false;
+  return 0;
+}
+
+std::string inbox_line() {
+  return adm_fill("  -b inbox        Inbox to use (if FIM can receive) (default = \"%s\")", Kut_zem_adm_name());
+}
+std::string speaker_line() {
+  return adm_fill("  -k on|off|call  Set speaker mode (default = \"%s\")", std::string(cm_spkr_v2n(0)));
+}
+std::string flow_line() {
+  return adm_fill("  -Q hard|soft    Set flow control (default = \"%s\")", std::string(cm_flow_v2n(1)));
+}
+
+constexpr Row kRows[] = {
+    {0,   false, ADM_LISTED, "cmd:", nullptr},
+    {'a', false, ADM_LISTED, "  -a              Add this device", &adm_set<&DevSettings::action, 'a'>},
+    {'u', false, ADM_LISTED, "  -u              Update this device", &adm_set<&DevSettings::action, 'u'>},
+    {'x', false, ADM_LISTED, "  -x              Delete this device", &adm_set<&DevSettings::action, 'x'>},
+    {'l', false, ADM_LISTED, "  -l              List this device", &adm_set<&DevSettings::action, 'l'>},
+    {0,   false, ADM_LISTED, "add/update options:", nullptr},
+    {'v', true,  ADM_LISTED, "  -v ttyname      Name of tty device (required for add if FIM needs a device)",
+     &adm_set_arg<&DevSettings::tty>},
+    {'n', true,  ADM_LISTED, "  -n comments     Comments", &adm_set_arg<&DevSettings::comments>},
+    {'N', true,  ADM_LISTED, "  -N number       Modem phone number", &adm_set_arg<&DevSettings::fax>},
+    {'i', true,  ADM_LISTED, "  -i fim          FIM type         (default = \"cx\")", &adm_set_arg<&DevSettings::fim>},
+    {'E', true,  ADM_LISTED, "  -E on|off       Set enable  mode (default = \"on\")",
+     [](DevSettings& d, const char* a, std::string& e) { return onoff(d.enable, "enable", a, e); }},
+    {'A', true,  ADM_LISTED, "  -A on|off       Set accept  mode (default = \"on\")",
+     [](DevSettings& d, const char* a, std::string& e) { return onoff(d.accept, "accept", a, e); }},
+    {'R', true,  ADM_LISTED, "  -R on|off       Set receive mode (default = \"on\")",
+     [](DevSettings& d, const char* a, std::string& e) { return onoff(d.recv, "receive", a, e); }},
+    {'S', true,  ADM_LISTED, "  -S on|off       Set send    mode (default = \"on\")",
+     [](DevSettings& d, const char* a, std::string& e) { return onoff(d.send, "send", a, e); }},
+    {'P', true,  ADM_LISTED, "  -P RNP          RNP   to use (if FIM can receive) (default = none)",
+     &adm_set_arg<&DevSettings::rnp>},
+    {'b', true,  ADM_LISTED, nullptr, &adm_set_arg<&DevSettings::inbox>, inbox_line},
+    {'X', true,  ADM_LISTED, "  -X script       Name of script to execute (external FIM only)",
+     &adm_set_arg<&DevSettings::script>},
+    {'T', true,  ADM_LISTED, "  -T secs         Set hold timeout", &decimal<&DevSettings::timeout>},
+    {'M', false, ADM_LISTED, "  -M              Set as master FIM", &adm_set<&DevSettings::devmode, kDvmMaster>},
+    {'O', false, ADM_LISTED, "  -O              Override objections to delete", &adm_set<&DevSettings::override, 1>},
+    {'Y', true,  ADM_LISTED, "  -Y dest         Set as slave to dest", slave},
+    {'d', false, ADM_LISTED, "  -d              Set as default destination", &adm_set<&DevSettings::dflt, 1>},
+    {'C', false, ADM_LISTED, "  -C              Check device for accessability", &adm_set<&DevSettings::check, 1>},
+    {'q', false, ADM_LISTED, "  -q              quiet", &adm_set<&DevSettings::quiet, true>},
+    {'s', true,  ADM_LISTED, "  -s speed        Max speed        (default = none, let FIM choose)",
+     &decimal<&DevSettings::speed>},
+    {'k', true,  ADM_LISTED, nullptr, speaker, speaker_line},
+    {'Q', true,  ADM_LISTED, nullptr, flow, flow_line},
+    {0,   false, ADM_LISTED, "list options:", nullptr},
+    {'f', true,  ADM_LISTED, "  -f fields       specify field list", display<'f'>},
+    {'F', true,  ADM_LISTED, "  -F spec         output format\n"
+                             "                  (csv,pipe,tab,tag,eval,tcl,xml,fmt=str,tpl=str)", display<'F'>},
+    {'h', true,  ADM_UNLISTED, nullptr, display<'h'>},
+};
 
 bool same_name(const char* a, const char* b) { return Kut_strccmp(CmText{a}, CmText{b}) == 0; }
 
@@ -96,42 +132,37 @@ const TqxObj* find_device(const TqxObj* list, const char* name) {
   return nullptr;
 }
 
-int add_or_update(const DevSettings& dev, bool add) {
+int add_or_update(const AdmSession& s, const DevSettings& dev, bool add) {
   std::string err;
   TqxPtr dstat = dev_build_dstat(dev, err);
-  if (dstat == nullptr) return adm_fail(err);
-  const int rc = add ? Adm_Device_Add(contxt, dstat.get(), dev.check, err)
-                     : Adm_Device_Update(contxt, dstat.get(), dev.check, err);
-  if (rc != 0) return adm_fail(err);
-  if (!dev.quiet) std::printf(add ? "Device %s created\n" : "Device %s updated\n", dev.name);
+  if (dstat == nullptr) return s.fail(err);
+  const int rc = add ? Adm_Device_Add(s.ctx, dstat.get(), dev.check, err)
+                     : Adm_Device_Update(s.ctx, dstat.get(), dev.check, err);
+  if (rc != 0) return s.fail(err);
+  if (!dev.quiet) adm_print(std::string("Device ") + dev.name + (add ? " created\n" : " updated\n"));
   return 0;
 }
 
-int remove_device(const DevSettings& dev) {
+int remove_device(const AdmSession& s, const DevSettings& dev) {
   std::string err;
-  if (Adm_Device_Delete(contxt, dev.name, dev.override, err) != 0) return adm_fail(err);
-  if (!dev.quiet) std::printf("Device %s has been removed\n", dev.name);
+  if (Adm_Device_Delete(s.ctx, dev.name, dev.override, err) != 0) return s.fail(err);
+  if (!dev.quiet) adm_print(std::string("Device ") + dev.name + " has been removed\n");
   return 0;
 }
 
 // The listing of all devices, or of the named ones, through the display.
-int list_devices(const DevSettings& dev, CmFldDsp& fd, int count, char** names) {
+int list_devices(const AdmSession& s, DevSettings& dev, int count, char** names) {
+  CmFldDsp& fd = dev.fd;
   std::string err;
-  TqxPtr fields = Adm_Dbs_Fields(contxt, "dstat", err);
-  if (fields == nullptr || cm_flddsp_validate(&fd, fields.get(), err) != 0) {
-    adm_fail(err);
-    return -1;
-  }
+  TqxPtr fields = Adm_Dbs_Fields(s.ctx, "dstat", err);
+  if (fields == nullptr || cm_flddsp_validate(&fd, fields.get(), err) != 0) return s.fail(err);
   if (dev.default_display) {
     fd.hook = [](CmFldDsp&, const TqxObj* obj, std::string* line, XdNode*) {
       if (line != nullptr) dev_decorate(*line, obj);
     };
   }
-  TqxPtr devices = Adm_Device_List(contxt, err);
-  if (devices == nullptr && !err.empty()) {
-    adm_fail(err);
-    return -1;
-  }
+  TqxPtr devices = Adm_Device_List(s.ctx, err);
+  if (devices == nullptr && !err.empty()) return s.fail(err);
 
   if (count == 0) {
     cm_flddsp_list_beg(stdout, &fd);
@@ -149,8 +180,7 @@ int list_devices(const DevSettings& dev, CmFldDsp& fd, int count, char** names) 
       cm_flddsp_output(stdout, &fd, d);
     } else {
       std::fflush(stdout);
-      adm_failf("device %s not found", names[i]);
-      result = -1;
+      result = s.failf("device %s not found", names[i]);
     }
   }
   if (count > 1) cm_flddsp_list_end(stdout, &fd);
@@ -158,98 +188,42 @@ int list_devices(const DevSettings& dev, CmFldDsp& fd, int count, char** names) 
 }
 
 // Parses the options over the preset action and runs the action.
-int run_device(int argc, char** argv, int preset) {
-  if (int st = adm_help_words(argc, argv, device_usage); st >= 0) return st;
+int run_device(const AdmSession& s, int argc, char** argv, int preset) {
   DevSettings dev;
   dev.action = preset;
-  CmFldDsp fd;
-  cm_flddsp_init(&fd, contxt);
+  cm_flddsp_init(&dev.fd, s.ctx);
   std::string err;
-  if (const char* language = Tqx_Get_Char(contxt, "language"); language != nullptr) {
-    cm_flddsp_opt(&fd, 'L', language, err);
+  if (const char* language = Tqx_Get_Char(s.ctx, "language"); language != nullptr) {
+    cm_flddsp_opt(&dev.fd, 'L', language, err);
   }
-
-  for (int c; (c = Kut_optget(argc, argv, dev_options)) != -1;) {
-    if (c < 0) return adm_opt_error();
-    const int rc = dev_apply_option(dev, fd, c, voptarg, err);
-    if (rc > 0) return usage_error("invalid option -- " + std::string(1, static_cast<char>(c)));
-    if (rc < 0) return usage_error(err);
-  }
-  if (dev.default_display && dev_default_display(fd, err) != 0) return adm_fail(err);
+  if (int st = adm_options(s, argc, argv, dev_options, dev); st >= 0) return st;
+  if (dev.default_display && dev_default_display(dev.fd, err) != 0) return s.fail(err);
 
   const int count = argc - voptind;
-  if (dev.action < 0) return usage_error("No cmd specified");
+  if (dev.action < 0) return s.usage_error("No cmd specified");
   if (dev.action != 'l' && count != 1) {
-    return usage_error(count == 0 ? "No device specified" : "Too many devices specified");
+    return s.usage_error(count == 0 ? "No device specified" : "Too many devices specified");
   }
   if (count > 0) dev.name = argv[voptind];
 
-  int result = 0;
   switch (dev.action) {
-    case 'a': result = add_or_update(dev, true); break;
-    case 'u': result = add_or_update(dev, false); break;
-    case 'x': result = remove_device(dev); break;
+    case 'a': return add_or_update(s, dev, true);
+    case 'u': return add_or_update(s, dev, false);
+    case 'x': return remove_device(s, dev);
     default:
-      result = (count == 1 && !dev.custom_display) ? list_device(dev.name, nullptr, dev.quiet)
-                                                   : list_devices(dev, fd, count, argv + voptind);
-      break;
+      if (count == 1 && !dev.custom_display) return list_device(s, dev.name, nullptr, dev.quiet) != 0 ? 1 : 0;
+      return list_devices(s, dev, count, argv + voptind);
   }
-  cm_flddsp_free(&fd);
-  return result != 0 ? 1 : 0;
 }
 
 }  // namespace
+
+const AdmOptions<DevSettings> dev_options = {"<cmd> [options] device", kRows};
 
 int32_t dev_onoff(const char* text) {
   if (Kut_strccmp(CmText{text}, "on") == 0) return 1;
   if (Kut_strccmp(CmText{text}, "off") == 0) return 0;
   return -1;
-}
-
-int dev_apply_option(DevSettings& dev, CmFldDsp& fd, int c, const char* arg, std::string& err) {
-  switch (c) {
-    case 'a': case 'u': case 'x': case 'l': dev.action = c; return 0;
-    case 'v': dev.tty = arg; return 0;
-    case 'n': dev.comments = arg; return 0;
-    case 'N': dev.fax = arg; return 0;
-    case 'i': dev.fim = arg; return 0;
-    case 'E': return onoff(dev.enable, "enable", arg, err);
-    case 'A': return onoff(dev.accept, "accept", arg, err);
-    case 'R': return onoff(dev.recv, "receive", arg, err);
-    case 'S': return onoff(dev.send, "send", arg, err);
-    case 'P': dev.rnp = arg; return 0;
-    case 'b': dev.inbox = arg; return 0;
-    case 'X': dev.script = arg; return 0;
-    case 'T': dev.timeout = dest_decimal(arg); return 0;
-    case 'M': dev.devmode = DVM_MASTER; return 0;
-    case 'Y': dev.devmode = DVM_SLAVE; dev.master = arg; return 0;
-    case 'd': dev.dflt = 1; return 0;
-    case 'C': dev.check = 1; return 0;
-    case 'O': dev.override = 1; return 0;
-    case 'q': dev.quiet = true; return 0;
-    case 's': dev.speed = dest_decimal(arg); return 0;
-    case 'k':
-      dev.spkr = cm_spkr_n2v(CmText{arg});
-      if (dev.spkr >= 0) return 0;
-      err = "Invalid speaker mode " + std::string(CmText{arg});
-      return -1;
-    case 'Q':
-      dev.flow = cm_flow_n2v(CmText{arg});
-      if (dev.flow >= 0) return 0;
-      err = "Invalid flow-control mode " + std::string(CmText{arg});
-      return -1;
-    case 'f': case 'F':
-      if (cm_flddsp_opt(&fd, static_cast<char>(c), arg, err) != 0) return -1;
-      dev.custom_display = true;
-      dev.default_display = false;
-      return 0;
-    case 'h':
-      if (cm_flddsp_opt(&fd, 'h', arg, err) != 0) return -1;
-      dev.custom_display = true;
-      return 0;
-    default:
-      return 1;
-  }
 }
 
 int dev_default_display(CmFldDsp& fd, std::string& err) {
@@ -297,17 +271,17 @@ TqxPtr dev_build_dstat(const DevSettings& dev, std::string& err) {
 void dev_decorate(std::string& line, const TqxObj* dstat) {
   if (CmText{Tqx_Get_Char(dstat, "device")}.empty()) line += "N/A";
   const int32_t mode = Tqx_Get_Enum(dstat, "devmode");
-  if (mode == DVM_MASTER) {
+  if (mode == kDvmMaster) {
     line += " (master)";
-  } else if (mode == DVM_SLAVE) {
+  } else if (mode == kDvmSlave) {
     line += " (slave of ";
     line += CmText{Tqx_Get_Char(dstat, "destmast")};
     line += ")";
   }
 }
 
-int do_dev_cmd(int argc, char** argv) { return run_device(argc, argv, -1); }
-int do_adv_cmd(int argc, char** argv) { return run_device(argc, argv, 'a'); }
-int do_udv_cmd(int argc, char** argv) { return run_device(argc, argv, 'u'); }
-int do_xdv_cmd(int argc, char** argv) { return run_device(argc, argv, 'x'); }
-int do_ldv_cmd(int argc, char** argv) { return run_device(argc, argv, 'l'); }
+int do_dev_cmd(const AdmSession& s, int argc, char** argv) { return run_device(s, argc, argv, -1); }
+int do_adv_cmd(const AdmSession& s, int argc, char** argv) { return run_device(s, argc, argv, 'a'); }
+int do_udv_cmd(const AdmSession& s, int argc, char** argv) { return run_device(s, argc, argv, 'u'); }
+int do_xdv_cmd(const AdmSession& s, int argc, char** argv) { return run_device(s, argc, argv, 'x'); }
+int do_ldv_cmd(const AdmSession& s, int argc, char** argv) { return run_device(s, argc, argv, 'l'); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "admin/options.h"
 #include "common/flddsp.h"
 #include "object/tqx.h"
 
@@ -37,18 +38,14 @@ struct DevSettings {
   int action = -1;                 // 'a', 'u', 'x' or 'l'
   bool custom_display = false;     // -f, -F or -h given
   bool default_display = true;     // neither -f nor -F given
+  CmFldDsp fd;                     // the listing: -f, -F, -h
 };
 
-// The option string of the device command.
-extern const char* const dev_options;
+// The options of the device command.
+extern const AdmOptions<DevSettings> dev_options;
 
 // "on" is 1 and "off" 0, compared ignoring case; anything else -1.
 int32_t dev_onoff(const char* text);
-
-// Applies one option letter of dev_options to the settings and the display.
-// 0; -1 with the message (without the program name) for a value it refuses;
-// 1 for a letter it has no case for.
-int dev_apply_option(DevSettings& dev, CmFldDsp& fd, int c, const char* arg, std::string& err);
 
 // Installs the default device listing: tag names, fmt mode, format and
 // header text; the header is on unless the user decided it.
@@ -63,9 +60,3 @@ TqxPtr dev_build_dstat(const DevSettings& dev, std::string& err);
 // when the device has no line device, then " (master)" or
 // " (slave of <master>)" by its device mode.
 void dev_decorate(std::string& line, const TqxObj* dstat);
-
-int do_dev_cmd(int argc, char** argv);
-int do_adv_cmd(int argc, char** argv);
-int do_udv_cmd(int argc, char** argv);
-int do_xdv_cmd(int argc, char** argv);
-int do_ldv_cmd(int argc, char** argv);

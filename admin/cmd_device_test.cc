@@ -58,9 +58,8 @@ TEST(DeviceOptions, NumbersAndModes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.letter)) + " " + std::string(CmText{c.arg}));
     DevSettings dev;
-    CmFldDsp fd;
     std::string err;
-    const int rc = dev_apply_option(dev, fd, c.letter, c.arg, err);
+    const int rc = adm_apply_option(dev_options.rows, dev, static_cast<char>(c.letter), c.arg, err);
     if (c.message != nullptr) {
       EXPECT_EQ(-1, rc);
       EXPECT_EQ(c.message, err);
@@ -73,20 +72,20 @@ TEST(DeviceOptions, NumbersAndModes) {
 
 TEST(DeviceOptions, ActionsTextsAndDisplay) {
   DevSettings dev;
-  CmFldDsp fd;
   std::string err;
-  for (int c : {'a', 'l', 'x'}) EXPECT_EQ(0, dev_apply_option(dev, fd, c, nullptr, err));
+  auto apply = [&](char c, const char* arg) { return adm_apply_option(dev_options.rows, dev, c, arg, err); };
+  for (char c : {'a', 'l', 'x'}) EXPECT_EQ(0, apply(c, nullptr));
   EXPECT_EQ('x', dev.action);
-  EXPECT_EQ(0, dev_apply_option(dev, fd, 'Y', "tty1", err));
+  EXPECT_EQ(0, apply('Y', "tty1"));
   EXPECT_STREQ("tty1", dev.master);
-  EXPECT_EQ(1, dev_apply_option(dev, fd, 'z', nullptr, err));
+  EXPECT_EQ(1, apply('z', nullptr));
 
-  EXPECT_EQ(0, dev_apply_option(dev, fd, 'h', "off", err));
+  EXPECT_EQ(0, apply('h', "off"));
   EXPECT_TRUE(dev.custom_display);
   EXPECT_TRUE(dev.default_display);
-  EXPECT_EQ(0, dev_apply_option(dev, fd, 'f', "dst,fim", err));
+  EXPECT_EQ(0, apply('f', "dst,fim"));
   EXPECT_FALSE(dev.default_display);
-  EXPECT_EQ(CM_FLD_CSV, fd.mode);
+  EXPECT_EQ(CM_FLD_CSV, dev.fd.mode);
 }
 
 TEST(DeviceDisplay, DefaultListingKeepsTheUsersHeaderChoice) {

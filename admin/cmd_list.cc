@@ -1,42 +1,47 @@
 // The overview commands list and listfims.
-#include "admin/cmd_list.h"
 
 #include <cstdio>
 #include <string>
 
 #include "admclient/adm_ops.h"
-#include "admin/handler.h"
-#include "admin/tqxadmin.h"
+#include "admin/handlers.h"
+#include "admin/options.h"
+#include "common/cm_codes.h"
 #include "common/cm_text.h"
+#include "object/enum_values.h"
 #include "util/kut_optget.h"
 #include "util/kut_string.h"
 
 namespace {
 
-constexpr int32_t FIM_DEVICE = 4;     // the FIM drives a line device
-constexpr int32_t QUE_CLASS = 3586;   // que-class
-
 CmText text(const TqxObj* obj, const char* field) { return Tqx_Get_Char(obj, field); }
 
 bool is_true(const TqxObj* obj, const char* field) { return Tqx_Get_Bool(obj, field) > 0; }
 
-bool drives_device(const TqxObj* obj) { return (Tqx_Get_Word(obj, "fimflags") & FIM_DEVICE) != 0; }
+bool drives_device(const TqxObj* obj) { return (Tqx_Get_Word(obj, "fimflags") & CM_FIM_DEVICE) != 0; }
 
-void list_usage(int level) {
-  std::printf("usage: %s %s\n", ProgName, cmdname);
-  if (level >= 2) std::puts("  -d    list device FIMs only");
-}
+struct ListSettings {
+  bool devices_only = false;  // -d
+};
 
-void fim_usage(int level) {
-  std::printf("usage: %s %s\n", ProgName, cmdname);
-  if (level >= 2) {
-    std::puts(
-        "options:\n"
-        "  -h    don't display header\n"
-        "  -p    list fim programs\n"
-        "  -d    list device FIMs only");
-  }
-}
+constexpr AdmOpt<ListSettings> kListRows[] = {
+    {'d', false, ADM_FULL, "  -d    list device FIMs only", &adm_set<&ListSettings::devices_only, true>},
+};
+constexpr AdmOptions<ListSettings> kListOptions = {nullptr, kListRows};
+
+struct FimSettings {
+  bool device_fims = false;  // -d
+  bool programs = false;     // -p
+  bool no_header = false;    // -h
+};
+
+constexpr AdmOpt<FimSettings> kFimRows[] = {
+    {0,   false, ADM_FULL, "options:", nullptr},
+    {'h', false, ADM_FULL, "  -h    don't display header", &adm_set<&FimSettings::no_header, true>},
+    {'p', false, ADM_FULL, "  -p    list fim programs", &adm_set<&FimSettings::programs, true>},
+    {'d', false, ADM_FULL, "  -d    list device FIMs only", &adm_set<&FimSettings::device_fims, true>},
+};
+constexpr AdmOptions<FimSettings> kFimOptions = {nullptr, kFimRows};
 
 // The queue of that name in the list, or null.
 const TqxObj* find_queue(const TqxObj* queues, CmText name) {
@@ -82,24 +87,20 @@ void print_class_line(const TqxObj* q) {
 
 }  // namespace
 
-int do_lis_cmd(int argc, char** argv) {
-  bool devices_only = false;
-  const int st = adm_parse_options(argc, argv, "d", list_usage, [&](int c, const char*) {
-    if (c != 'd') return false;
-    devices_only = true;
-    return true;
-  });
-  if (st >= 0) return st;
+int do_lis_cmd(const AdmSession& s, int argc, char** argv) {
+  ListSettings list;
+  if (int st = adm_options(s, argc, argv, kListOptions, list); st >= 0) return st;
+  const bool devices_only = list.devices_only;
 
   std::string err;
-  TqxPtr devices = Adm_Device_List(contxt, err);
-  if (devices == nullptr && !err.empty()) return adm_fail(err);
-  TqxPtr queues = Adm_Queue_List(contxt, 1, err);
-  if (queues == nullptr && !err.empty()) return adm_fail(err);
+  TqxPtr devices = Adm_Device_List(s.ctx, err);
+  if (devices == nullptr && !err.empty()) return s.fail(err);
+  TqxPtr queues = Adm_Queue_List(s.ctx, 1, err);
+  if (queues == nullptr && !err.empty()) return s.fail(err);
 
   if (!devices_only) {
     // A server without a default destination answers this as a failure.
-    if (TqxPtr dflt = Adm_Queue_Get_Default(contxt, err); dflt != nullptr) {
+    if (TqxPtr dflt = Adm_Queue_Get_Default(s.ctx, err); dflt != nullptr) {
       std::printf("default=%s\n", std::string(text(dflt.get(), "qname")).c_str());
     }
   }
@@ -109,27 +110,20 @@ int do_lis_cmd(int argc, char** argv) {
   }
   if (!devices_only) {
     for (const TqxObj* q : TqxItems(queues.get())) {
-      if (Tqx_Get_Enum(q, "qtype") == QUE_CLASS) print_class_line(q);
+      if (Tqx_Get_Enum(q, "qtype") == kQueClass) print_class_line(q);
     }
   }
   return 0;
 }
 
-int do_fim_cmd(int argc, char** argv) {
-  bool device_fims = false, programs = false, no_header = false;
-  const int st = adm_parse_options(argc, argv, "dph", fim_usage, [&](int c, const char*) {
-    switch (c) {
-      case 'd': device_fims = true; return true;
-      case 'p': programs = true; return true;
-      case 'h': no_header = true; return true;
-      default: return false;
-    }
-  });
-  if (st >= 0) return st;
+int do_fim_cmd(const AdmSession& s, int argc, char** argv) {
+  FimSettings opt;
+  if (int st = adm_options(s, argc, argv, kFimOptions, opt); st >= 0) return st;
+  const bool device_fims = opt.device_fims, programs = opt.programs, no_header = opt.no_header;
 
   std::string err;
-  TqxPtr fims = Adm_FIM_List(contxt, err);
-  if (fims == nullptr && !err.empty()) return adm_fail(err);
+  TqxPtr fims = Adm_FIM_List(s.ctx, err);
+  if (fims == nullptr && !err.empty()) return s.fail(err);
   if (!programs && !no_header) std::puts("FIM   Description\n----  -----------");
   for (const TqxObj* f : TqxItems(fims.get())) {
     if (device_fims && !drives_device(f)) continue;

@@ -3,14 +3,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "admclient/adm_ops.h"
-#include "admin/handler.h"
-#include "admin/tqxadmin.h"
+#include "admin/handlers.h"
 #include "common/cm_text.h"
+#include "util/kut_fail.h"
 #include "util/kut_optget.h"
 
 std::string dest_disable_text(const char* device, int32_t grace) {
@@ -29,91 +28,74 @@ int32_t dest_decimal(const char* text) {
   return static_cast<int32_t>(v);
 }
 
+const DestStateCmd& dest_state_cmd(std::string_view name) {
+  for (const DestStateCmd& row : dest_state_cmds) {
+    if (name == row.name) return row;
+  }
+  Kut_vfail(__LINE__, __FILE__, "a state command row for every state command");
+  std::abort();
+}
+
 namespace {
 
-void print_usage(const DestStateCmd& cmd) {
-  std::printf(cmd.usage, ProgName, cmdname);
-  std::putchar('\n');
-  for (const char* const* line = cmd.opt_lines; *line != nullptr; ++line) std::puts(*line);
-}
-
-// One usage printer per row, as the handler shape takes a plain function.
-template <std::size_t I>
-void state_usage(int /*level*/) {
-  print_usage(dest_state_cmds[I]);
-}
-
-// Runs the command of row I over its operands: every failing operand is
-// reported and makes the status 1.
-template <std::size_t I>
-int run_state_cmd(int argc, char** argv) {
-  const DestStateCmd& cmd = dest_state_cmds[I];
+// Runs the state command of that name over its operands: every failing
+// operand is reported and makes the status 1.
+int run_state_cmd(const AdmSession& s, int argc, char** argv, std::string_view name) {
+  const DestStateCmd& cmd = dest_state_cmd(name);
   DestStateArgs args;
-  const int st = adm_parse_options(argc, argv, cmd.options, state_usage<I>, [&](int c, const char* arg) {
-    switch (c) {
-      case 'f': args.force = 1; return true;
-      case 'g': args.grace = dest_decimal(arg); return true;
-      case 'r': args.reason = arg; return true;
-      default: return false;
-    }
-  });
-  if (st >= 0) return st;
-  if (voptind >= argc) return adm_fail(cmd.missing);
+  if (int st = adm_options(s, argc, argv, cmd.options, args); st >= 0) return st;
 
   int status = 0;
   for (int i = voptind; i < argc; ++i) {
     std::string err;
-    if (cmd.op(argv[i], args, err) != 0) {
-      adm_fail(err);
-      status = 1;
+    if (cmd.op(s.ctx, argv[i], args, err) != 0) {
+      status = s.fail(err);
       continue;
     }
-    if (cmd.confirm != nullptr) {
-      std::printf(cmd.confirm, argv[i]);
-      std::putchar('\n');
-    } else {
-      std::puts(dest_disable_text(argv[i], args.grace).c_str());
-    }
+    adm_print((cmd.confirm != nullptr ? adm_fill(cmd.confirm, argv[i]) : dest_disable_text(argv[i], args.grace)) +
+              "\n");
   }
   return status;
 }
 
-void default_usage(int /*level*/) { std::printf("usage: %s %s [destination]\n", ProgName, cmdname); }
+struct DefaultArgs {
+  bool quiet = false;
+};
+
+constexpr AdmOpt<DefaultArgs> kDefaultRows[] = {
+    {'q', false, ADM_UNLISTED, nullptr, adm_set<&DefaultArgs::quiet, true>},
+};
+constexpr AdmOptions<DefaultArgs> kDefaultOptions = {"[destination]", kDefaultRows};
 
 }  // namespace
 
-int do_ena_cmd(int argc, char** argv) { return run_state_cmd<0>(argc, argv); }
-int do_dis_cmd(int argc, char** argv) { return run_state_cmd<1>(argc, argv); }
-int do_acc_cmd(int argc, char** argv) { return run_state_cmd<2>(argc, argv); }
-int do_rej_cmd(int argc, char** argv) { return run_state_cmd<3>(argc, argv); }
-int do_rcv_cmd(int argc, char** argv) { return run_state_cmd<4>(argc, argv); }
-int do_nrv_cmd(int argc, char** argv) { return run_state_cmd<5>(argc, argv); }
-int do_snd_cmd(int argc, char** argv) { return run_state_cmd<6>(argc, argv); }
-int do_nsd_cmd(int argc, char** argv) { return run_state_cmd<7>(argc, argv); }
+int do_ena_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "enable"); }
+int do_dis_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "disable"); }
+int do_acc_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "accept"); }
+int do_rej_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "reject"); }
+int do_rcv_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "recv"); }
+int do_nrv_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "norecv"); }
+int do_snd_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "send"); }
+int do_nsd_cmd(const AdmSession& s, int argc, char** argv) { return run_state_cmd(s, argc, argv, "nosend"); }
 
 // With an operand: makes the first operand the default (the others are
 // ignored). Without: prints the default destination; -q keeps it and the
 // error quiet, so the status alone tells whether there is one.
-int do_def_cmd(int argc, char** argv) {
-  bool quiet = false;
-  const int st = adm_parse_options(argc, argv, "q", default_usage, [&](int c, const char*) {
-    if (c != 'q') return false;
-    quiet = true;
-    return true;
-  });
-  if (st >= 0) return st;
+int do_def_cmd(const AdmSession& s, int argc, char** argv) {
+  DefaultArgs def;
+  if (int st = adm_options(s, argc, argv, kDefaultOptions, def); st >= 0) return st;
 
   std::string err;
   if (voptind < argc) {
-    if (Adm_Queue_Set_Default(contxt, argv[voptind], err) != 0) return adm_fail(err);
-    std::printf("Destination %s now the default\n", argv[voptind]);
+    if (Adm_Queue_Set_Default(s.ctx, argv[voptind], err) != 0) return s.fail(err);
+    adm_print(std::string("Destination ") + argv[voptind] + " now the default\n");
     return 0;
   }
-  TqxPtr dflt = Adm_Queue_Get_Default(contxt, err);
+  TqxPtr dflt = Adm_Queue_Get_Default(s.ctx, err);
   if (dflt == nullptr) {
-    if (!quiet) adm_fail(err);
+    if (!def.quiet) s.fail(err);
     return 1;
   }
-  if (!quiet) std::printf("%s\n", CmText{Tqx_Get_Char(dflt.get(), "qname")}.data());
+  if (!def.quiet) adm_print(std::string(CmText{Tqx_Get_Char(dflt.get(), "qname")}) + "\n");
   return 0;
 }

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "admin/options.h"
+#include "object/tqx.h"
 
 // What the options of a state command gave.
 struct DestStateArgs {
@@ -15,22 +19,22 @@ struct DestStateArgs {
 };
 
 // Applies one state change to the destination; 0, or -1 with the message.
-using DestStateOp = int (*)(const char* dest, const DestStateArgs& args, std::string& err);
+using DestStateOp = int (*)(TqxObj* ctx, const char* dest, const DestStateArgs& args, std::string& err);
 
-// A multi-operand state command: its options, usage lines, the message for a
-// missing operand and the confirmation of each operand.
+// A multi-operand state command: its options (with the usage and the message
+// for a missing operand), its operation and the confirmation of each operand.
 struct DestStateCmd {
   const char* name;
-  const char* options;           // option string: letters among "fg:r:"
-  const char* usage;             // first usage line; the two "%s" are program and command
-  const char* const* opt_lines;  // the option lines that follow it, null-terminated
-  const char* missing;           // printed after "<program>: " when no operand follows
+  AdmOptions<DestStateArgs> options;
   DestStateOp op;
-  const char* confirm;           // "%s" is the operand; null: by the grace period
+  const char* confirm;  // "%s" is the operand; null: by the grace period
 };
 
 // The rows, in command table order (cmd_state_table.cc).
 extern const std::span<const DestStateCmd> dest_state_cmds;
+
+// The row of that name; a name without a row is an internal fault.
+const DestStateCmd& dest_state_cmd(std::string_view name);
 
 // The confirmation of disable by the grace period: when idle (0), at once
 // (below 0) or within that many seconds.
@@ -40,16 +44,3 @@ std::string dest_disable_text(const char* device, int32_t grace);
 // optional sign and the leading digits; 0 when there are none. Values beyond
 // the range of int32_t are clamped.
 int32_t dest_decimal(const char* text);
-
-// The command handlers; each takes the whole argument vector and returns the
-// exit status. A multi-operand command reports every failing operand and
-// exits 1 when any of them failed.
-int do_ena_cmd(int argc, char** argv);
-int do_dis_cmd(int argc, char** argv);
-int do_acc_cmd(int argc, char** argv);
-int do_rej_cmd(int argc, char** argv);
-int do_rcv_cmd(int argc, char** argv);
-int do_nrv_cmd(int argc, char** argv);
-int do_snd_cmd(int argc, char** argv);
-int do_nsd_cmd(int argc, char** argv);
-int do_def_cmd(int argc, char** argv);

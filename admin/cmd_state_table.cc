@@ -3,59 +3,80 @@
 
 #include "admclient/adm_ops.h"
 #include "admin/cmd_state.h"
-#include "admin/tqxadmin.h"
 
 namespace {
 
-int enable(const char* dest, const DestStateArgs& a, std::string& err) {
-  return Adm_Device_Enable(contxt, dest, a.force, err);
+using Row = AdmOpt<DestStateArgs>;
+
+int enable(TqxObj* ctx, const char* dest, const DestStateArgs& a, std::string& err) {
+  return Adm_Device_Enable(ctx, dest, a.force, err);
 }
-int disable(const char* dest, const DestStateArgs& a, std::string& err) {
-  return Adm_Device_Disable(contxt, dest, a.reason, a.force, a.grace, err);
+int disable(TqxObj* ctx, const char* dest, const DestStateArgs& a, std::string& err) {
+  return Adm_Device_Disable(ctx, dest, a.reason, a.force, a.grace, err);
 }
-int accept(const char* dest, const DestStateArgs&, std::string& err) {
-  return Adm_Queue_Accept(contxt, dest, err);
+int accept(TqxObj* ctx, const char* dest, const DestStateArgs&, std::string& err) {
+  return Adm_Queue_Accept(ctx, dest, err);
 }
-int reject(const char* dest, const DestStateArgs& a, std::string& err) {
-  return Adm_Queue_Reject(contxt, dest, a.reason, err);
+int reject(TqxObj* ctx, const char* dest, const DestStateArgs& a, std::string& err) {
+  return Adm_Queue_Reject(ctx, dest, a.reason, err);
 }
-int recv(const char* dest, const DestStateArgs&, std::string& err) {
-  return Adm_Device_Recv(contxt, dest, err);
+int recv(TqxObj* ctx, const char* dest, const DestStateArgs&, std::string& err) {
+  return Adm_Device_Recv(ctx, dest, err);
 }
-int norecv(const char* dest, const DestStateArgs& a, std::string& err) {
-  return Adm_Device_Norecv(contxt, dest, a.reason, err);
+int norecv(TqxObj* ctx, const char* dest, const DestStateArgs& a, std::string& err) {
+  return Adm_Device_Norecv(ctx, dest, a.reason, err);
 }
-int send(const char* dest, const DestStateArgs&, std::string& err) {
-  return Adm_Device_Send(contxt, dest, err);
+int send(TqxObj* ctx, const char* dest, const DestStateArgs&, std::string& err) {
+  return Adm_Device_Send(ctx, dest, err);
 }
-int nosend(const char* dest, const DestStateArgs& a, std::string& err) {
-  return Adm_Device_Nosend(contxt, dest, a.reason, err);
+int nosend(TqxObj* ctx, const char* dest, const DestStateArgs& a, std::string& err) {
+  return Adm_Device_Nosend(ctx, dest, a.reason, err);
 }
 
-constexpr const char* kNoLines[] = {nullptr};
-constexpr const char* kDisableLines[] = {
-    "options:",
-    "  -r reason  Reason for disabling",
-    "  -f         force disable",
-    "  -g grace   disable within \"grace\" secs",
-    "             (0 == when idle)",
-    nullptr,
-};
-constexpr const char* kRejectLines[] = {"options:", "  -r reason  Reason for not accepting", nullptr};
-constexpr const char* kNorecvLines[] = {"options:", "  -r reason  Reason for not receiving", nullptr};
-constexpr const char* kNosendLines[] = {"options:", "  -r reason  Reason for not sending", nullptr};
+constexpr auto kForce = &adm_set<&DestStateArgs::force, 1>;
+constexpr auto kReason = &adm_set_arg<&DestStateArgs::reason>;
+int grace(DestStateArgs& a, const char* arg, std::string&) {
+  a.grace = dest_decimal(arg);
+  return 0;
+}
 
 // enable takes -f without listing it.
-constexpr DestStateCmd kRows[] = {
-    // name     options   usage                                    lines          missing operand           op       confirmation
-    {"enable",  "f",      "usage: %s %s device ...",               kNoLines,      "No devices specified",     enable,  "Device %s enabled"},
-    {"disable", "fg:r:",  "usage: %s %s [options] device ...",     kDisableLines, "No devices specified",     disable, nullptr},
-    {"accept",  "",       "usage: %s %s dest ...",                 kNoLines,      "No destination specified", accept,  "Destination %s now accepting"},
-    {"reject",  "r:",     "usage: %s %s [options] dest ...",       kRejectLines,  "No destination specified", reject,  "Destination %s now rejecting"},
-    {"recv",    "",       "usage: %s %s device ...",               kNoLines,      "No devices specified",     recv,    "Device %s now receiving"},
-    {"norecv",  "r:",     "usage: %s %s [options] device ...",     kNorecvLines,  "No devices specified",     norecv,  "Device %s now not receiving"},
-    {"send",    "",       "usage: %s %s dest ...",                 kNoLines,      "No destination specified", send,    "Dest %s now sending"},
-    {"nosend",  "r:",     "usage: %s %s [options] dest ...",       kNosendLines,  "No destination specified", nosend,  "Dest %s now not sending"},
+constexpr Row kEnableRows[] = {
+    {'f', false, ADM_UNLISTED, nullptr, kForce},
+};
+constexpr Row kDisableRows[] = {
+    {0,   false, ADM_LISTED, "options:", nullptr},
+    {'r', true,  ADM_LISTED, "  -r reason  Reason for disabling", kReason},
+    {'f', false, ADM_LISTED, "  -f         force disable", kForce},
+    {'g', true,  ADM_LISTED, "  -g grace   disable within \"grace\" secs\n"
+                             "             (0 == when idle)", grace},
+};
+constexpr Row kRejectRows[] = {
+    {0,   false, ADM_LISTED, "options:", nullptr},
+    {'r', true,  ADM_LISTED, "  -r reason  Reason for not accepting", kReason},
+};
+constexpr Row kNorecvRows[] = {
+    {0,   false, ADM_LISTED, "options:", nullptr},
+    {'r', true,  ADM_LISTED, "  -r reason  Reason for not receiving", kReason},
+};
+constexpr Row kNosendRows[] = {
+    {0,   false, ADM_LISTED, "options:", nullptr},
+    {'r', true,  ADM_LISTED, "  -r reason  Reason for not sending", kReason},
+};
+
+constexpr AdmOperands kDevices = {1, "No devices specified"};
+constexpr AdmOperands kDests = {1, "No destination specified"};
+
+const DestStateCmd kRows[] = {
+    // name     synopsis               options       operands   op       confirmation
+    {"enable",  {"device ...",           kEnableRows,  kDevices}, enable,  "Device %s enabled"},
+    {"disable", {"[options] device ...", kDisableRows, kDevices}, disable, nullptr},
+    {"accept",  {"dest ...",             {},           kDests},   accept,  "Destination %s now accepting"},
+    {"reject",  {"[options] dest ...",   kRejectRows,  kDests},   reject,  "Destination %s now rejecting"},
+    {"recv",    {"device ...",           {},           kDevices}, recv,    "Device %s now receiving"},
+    {"norecv",  {"[options] device ...", kNorecvRows,  kDevices}, norecv,  "Device %s now not receiving"},
+    {"send",    {"dest ...",             {},           kDests},   send,    "Dest %s now sending"},
+    {"nosend",  {"[options] dest ...",   kNosendRows,  kDests},   nosend,  "Dest %s now not sending"},
 };
 
 }  // namespace

@@ -26,20 +26,20 @@ TEST(StateCommands, DecimalConversion) {
   for (const auto& c : cases) EXPECT_EQ(c.value, dest_decimal(c.text)) << (c.text ? c.text : "(null)");
 }
 
-// The handlers pick their rows by position; a row's usage lists options
-// exactly when it has some to list (enable takes -f unlisted).
+// Every state command has its row, found by name; a row's usage lists
+// options exactly when it has some to list (enable takes -f unlisted).
 TEST(StateCommands, Rows) {
   const char* const names[] = {"enable", "disable", "accept", "reject", "recv", "norecv", "send", "nosend"};
   ASSERT_EQ(std::size(names), dest_state_cmds.size());
-  for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(names[i], dest_state_cmds[i].name);
-  for (const DestStateCmd& row : dest_state_cmds) {
-    SCOPED_TRACE(row.name);
-    const std::string_view usage = row.usage;
-    EXPECT_EQ(0u, usage.find("usage: %s %s "));
-    const bool has_options = *row.options != '\0' && std::string_view(row.name) != "enable";
-    EXPECT_EQ(has_options, usage.find("[options]") != std::string_view::npos);
-    EXPECT_EQ(has_options, row.opt_lines[0] != nullptr);
-    EXPECT_EQ(std::string_view(row.name) == "disable", row.confirm == nullptr);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const DestStateCmd& row = dest_state_cmd(name);
+    EXPECT_STREQ(name, row.name);
+    bool lists_options = false;
+    for (const auto& opt : row.options.rows) lists_options |= opt.level != ADM_UNLISTED;
+    EXPECT_EQ(lists_options, std::string_view(row.options.synopsis).find("[options]") != std::string_view::npos);
+    EXPECT_EQ(1, row.options.operands.min);
+    EXPECT_EQ(std::string_view(name) == "disable", row.confirm == nullptr);
   }
 }
 

@@ -8,8 +8,7 @@ std::span<const AdmCommand> adm_commands() {
   return {adm_cmd_table, n};
 }
 
-const AdmCommand* adm_find_command(const char* word) {
-  if (word == nullptr) return nullptr;
+const AdmCommand* adm_find_command(std::string_view word) {
   for (const AdmCommand& row : adm_commands()) {
     if (Kut_strccmpc(row.name, word) == 0) return &row;
   }

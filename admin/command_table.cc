@@ -1,9 +1,5 @@
 #include "admin/command_table.h"
 
-#include "admin/cmd_class.h"
-#include "admin/cmd_device.h"
-#include "admin/cmd_list.h"
-#include "admin/cmd_state.h"
 #include "admin/handlers.h"
 
 // Hidden rows are complete commands; the flag only keeps them out of the

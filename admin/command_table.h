@@ -2,11 +2,14 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
-// A command handler: takes the whole argument vector (voptind then indexes
-// the first argument after the command word) and returns the exit status,
-// 0 for success and 1 for failure.
-using AdmHandler = int (*)(int argc, char** argv);
+#include "admin/session.h"
+
+// A command handler: takes the session and the whole argument vector
+// (voptind then indexes the first argument after the command word) and
+// returns the exit status, 0 for success and 1 for failure.
+using AdmHandler = int (*)(const AdmSession& s, int argc, char** argv);
 
 struct AdmCommand {
   const char* name;         // the command word as listed
@@ -23,4 +26,4 @@ std::span<const AdmCommand> adm_commands();
 
 // The first row whose name equals `word` ignoring case, blanks, "-" and "_"
 // (Kut_strccmpc), or null. There is no prefix matching.
-const AdmCommand* adm_find_command(const char* word);
+const AdmCommand* adm_find_command(std::string_view word);

@@ -48,7 +48,6 @@ TEST(CommandTable, FindIgnoresCaseBlanksDashesUnderscores) {
       EXPECT_STREQ(c.found, row->name) << c.word;
     }
   }
-  EXPECT_EQ(nullptr, adm_find_command(nullptr));
 }
 
 }  // namespace

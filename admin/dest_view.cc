@@ -5,16 +5,11 @@
 #include <string>
 
 #include "admclient/adm_ops.h"
-#include "admin/handler.h"
-#include "admin/tqxadmin.h"
 #include "common/cm_codes.h"
 #include "common/cm_text.h"
+#include "object/enum_values.h"
 
 namespace {
-
-constexpr int32_t FIM_INBOX = 2;      // the FIM receives into an inbox
-constexpr int32_t FIM_DEVICE = 4;     // the FIM drives a line device
-constexpr int32_t QUE_DEVICE = 3585;  // que-device: a device's own queue
 
 CmText text(const TqxObj* obj, const char* field) { return Tqx_Get_Char(obj, field); }
 
@@ -27,7 +22,7 @@ void print_line(const char* label, CmText value) {
 }
 
 // "<label>: <state padded to 13> since <time>", then " [<reason>]" when set.
-void print_status(const char* label, const char* state, int32_t since, CmText reason) {
+void print_status(int langid, const char* label, const char* state, int32_t since, CmText reason) {
   std::printf("%s: %-13s since %s", label, state, cm_lang_tmstr(langid, since).c_str());
   if (!reason.empty()) std::printf(" [%.*s]", static_cast<int>(reason.size()), reason.data());
   std::putchar('\n');
@@ -37,14 +32,14 @@ CmText or_none(const TqxObj* obj, const char* field) {
   return is_set(obj, field) ? text(obj, field) : CmText{"<none>"};
 }
 
-void print_device(const TqxObj* d, const TqxObj* queue) {
+void print_device(int langid, const TqxObj* d, const TqxObj* queue) {
   const int32_t fimflags = Tqx_Get_Word(d, "fimflags");
   print_line("Dest name    ", text(d, "destname"));
   print_line("Comments     ", or_none(d, "destdesc"));
   print_line("Device       ", or_none(d, "device"));
   print_line("FIM name     ", text(d, "fim"));
   if (is_set(d, "destmast")) print_line("Master       ", text(d, "destmast"));
-  if ((fimflags & FIM_DEVICE) != 0) {
+  if ((fimflags & CM_FIM_DEVICE) != 0) {
     std::printf("Speed        : %d\n", Tqx_Get_Word(d, "speed"));
     print_line("Speaker mode ", cm_spkr_v2n(Tqx_Get_Word(d, "spkr")));
     print_line("Flow control ", cm_flow_v2n(Tqx_Get_Word(d, "flow")));
@@ -54,28 +49,28 @@ void print_device(const TqxObj* d, const TqxObj* queue) {
   const char* status = is_true(d, "enabled")           ? "enabled"
                        : Tqx_Get_Bool(d, "tmpdwn") == 1 ? "down"
                                                         : "disabled";
-  print_status("Status       ", status, Tqx_Get_Time(d, "esince"), text(d, "ereason"));
-  print_status("Send status  ", is_true(d, "sending") ? "sending" : "not sending",
+  print_status(langid, "Status       ", status, Tqx_Get_Time(d, "esince"), text(d, "ereason"));
+  print_status(langid, "Send status  ", is_true(d, "sending") ? "sending" : "not sending",
                Tqx_Get_Time(d, "ssince"), text(d, "sreason"));
-  print_status("Recv status  ", is_true(d, "recving") ? "receiving" : "not receiving",
+  print_status(langid, "Recv status  ", is_true(d, "recving") ? "receiving" : "not receiving",
                Tqx_Get_Time(d, "rsince"), text(d, "rreason"));
   if (queue != nullptr && Tqx_Get_Bool(queue, "accepting") != -1) {
-    print_status("Acpt status  ", is_true(queue, "accepting") ? "accepting" : "not accepting",
+    print_status(langid, "Acpt status  ", is_true(queue, "accepting") ? "accepting" : "not accepting",
                  Tqx_Get_Time(queue, "asince"), text(queue, "areason"));
   }
   if (is_set(d, "rnp")) print_line("Notify proc  ", text(d, "rnp"));
-  if ((fimflags & FIM_INBOX) != 0 && is_set(d, "inbox")) {
+  if ((fimflags & CM_FIM_INBOX) != 0 && is_set(d, "inbox")) {
     print_line("Inbox        ", text(d, "inbox"));
   }
 }
 
-void print_class(const TqxObj* q) {
+void print_class(int langid, const TqxObj* q) {
   print_line("Dest name    ", text(q, "qname"));
   print_line("Comments     ", or_none(q, "qdesc"));
   print_line("Default      ", is_true(q, "dfltdest") ? "yes" : "no");
-  print_status("Acpt status  ", is_true(q, "accepting") ? "accepting" : "not accepting",
+  print_status(langid, "Acpt status  ", is_true(q, "accepting") ? "accepting" : "not accepting",
                Tqx_Get_Time(q, "asince"), text(q, "areason"));
-  print_status("Send status  ", is_true(q, "sending") ? "sending" : "not sending",
+  print_status(langid, "Send status  ", is_true(q, "sending") ? "sending" : "not sending",
                Tqx_Get_Time(q, "ssince"), text(q, "sreason"));
   std::string members = "members      : ";
   bool first = true;
@@ -89,26 +84,26 @@ void print_class(const TqxObj* q) {
 
 }  // namespace
 
-int list_device(const char* name, const TqxObj* queue, bool quiet) {
+int list_device(const AdmSession& s, const char* name, const TqxObj* queue, bool quiet) {
   std::string err;
-  TqxPtr dev = Adm_Device_Get(contxt, name, err);
+  TqxPtr dev = Adm_Device_Get(s.ctx, name, err);
   if (dev == nullptr) {
-    if (!quiet) adm_fail(err);
+    if (!quiet) s.fail(err);
     return -1;
   }
-  if (!quiet) print_device(dev.get(), queue);
+  if (!quiet) print_device(s.langid, dev.get(), queue);
   return 0;
 }
 
-int list_class(const char* name, bool quiet) {
+int list_class(const AdmSession& s, const char* name, bool quiet) {
   std::string err;
-  TqxPtr queue = Adm_Queue_Get(contxt, name, 1, err);
+  TqxPtr queue = Adm_Queue_Get(s.ctx, name, 1, err);
   if (queue == nullptr) {
-    if (!quiet) adm_fail(err);
+    if (!quiet) s.fail(err);
     return -1;
   }
   if (quiet) return 0;
-  if (Tqx_Get_Enum(queue.get(), "qtype") == QUE_DEVICE) return list_device(name, queue.get(), false);
-  print_class(queue.get());
+  if (Tqx_Get_Enum(queue.get(), "qtype") == kQueDevice) return list_device(s, name, queue.get(), false);
+  print_class(s.langid, queue.get());
   return 0;
 }

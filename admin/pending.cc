@@ -2,26 +2,23 @@
 // version words like every handler, and otherwise says on standard error that
 // it is not available and fails. A family's own file replaces its lines here:
 // delete a handler's line when its real definition is added.
-#include <cstdio>
+#include <string>
 
-#include "admin/handler.h"
 #include "admin/handlers.h"
-#include "admin/tqxadmin.h"
+#include "admin/options.h"
 
 namespace {
 
-void usage_lines(int) { std::printf("usage: %s %s\n", ProgName, cmdname); }
-
-int not_available(int argc, char** argv) {
-  if (int status = adm_help_words(argc, argv, usage_lines); status >= 0) return status;
-  std::fprintf(stderr, "%s: %s: not available yet\n", ProgName, cmdname);
-  return 1;
+int not_available(const AdmSession& s, int argc, char** argv) {
+  const int st = adm_help_words(s, argc, argv, [&](int) { adm_print(adm_usage_head(s, nullptr)); });
+  if (st >= 0) return st;
+  return s.fail(std::string(s.cmd) + ": not available yet");
 }
 
 }  // namespace
 
 #define ADM_PENDING(handler) \
-  int handler(int argc, char** argv) { return not_available(argc, argv); }
+  ADM_HANDLER(handler) { return not_available(s, argc, argv); }
 
 ADM_PENDING(do_usr_cmd)
 ADM_PENDING(do_lus_cmd)

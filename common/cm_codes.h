@@ -42,6 +42,11 @@ struct CmAuthBit {
   const char* desc;
 };
 
+// Bits of a FIM's (and its devices') fimflags.
+constexpr int32_t CM_FIM_INBOX = 2;     // the FIM receives into an inbox
+constexpr int32_t CM_FIM_DEVICE = 4;    // the FIM drives a line device
+constexpr int32_t CM_FIM_HIDDEN = 128;  // left out of the server's device state table
+
 // The tables, row by row in listing order (cm_code_tables.cc).
 extern const std::span<const CmCode> cm_flow_tbl;
 extern const std::span<const CmCode> cm_spkr_tbl;
