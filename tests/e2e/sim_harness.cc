@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,14 +33,18 @@ constexpr auto kStopTimeout = std::chrono::seconds(15);
 
 const std::string kListening = "listening on 127.0.0.1:";
 
+std::string login_name() {
+  const passwd* pw = getpwuid(getuid());
+  return pw != nullptr ? pw->pw_name : "";
+}
+
 // The name the program gives its caller on the local host: the
 // administrator's for the super-user and for the fax user, else the login name.
-std::string caller_name() {
+std::string local_caller_name() {
   const uid_t uid = getuid();
   const passwd* fax = getpwnam("telqor");
   if (uid == 0 || (fax != nullptr && fax->pw_uid == uid)) return "telqor";
-  const passwd* pw = getpwuid(uid);
-  return pw != nullptr ? pw->pw_name : "";
+  return login_name();
 }
 
 // The environment every child starts from: times in UTC, and nothing of the
@@ -95,21 +100,17 @@ int exit_status(int wstatus) {
   return -1;
 }
 
+// The files named *ext in the directories under dir, by directory and then
+// by name: the server's record of each start in turn.
 std::vector<std::string> recorded(const fs::path& dir, const std::string& ext) {
   std::vector<fs::path> files;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+  for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
     if (entry.path().extension() == ext) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   std::vector<std::string> out;
   for (const auto& f : files) out.push_back(read_file(f));
-  return out;
-}
-
-std::string joined(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& a : args) out += (out.empty() ? "" : " ") + a;
   return out;
 }
 
@@ -159,7 +160,7 @@ const fs::path& sample_installation() {
 
 }  // namespace
 
-SimHarness::SimHarness() {
+SimHarness::SimHarness(SimInstallation kind) : kind_(kind) {
   std::string tmpl = (fs::temp_directory_path() / "tqx-sim-XXXXXX").string();
   if (mkdtemp(tmpl.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a temporary directory: " << std::strerror(errno);
@@ -167,6 +168,11 @@ SimHarness::SimHarness() {
   }
   root_ = tmpl;
   for (const char* dir : {"home", "zemhome", "temp"}) fs::create_directories(root_ / dir);
+  if (kind_ == SimInstallation::kEmpty) {
+    fs::create_directories(installation() / "lib");
+    ok_ = true;
+    return;
+  }
   const fs::path& sample = sample_installation();
   std::error_code ec;
   if (!sample.empty()) fs::copy(sample, installation(), fs::copy_options::recursive, ec);
@@ -185,16 +191,23 @@ SimHarness::~SimHarness() {
 }
 
 bool SimHarness::start(const SimConfig& config) {
-  if (!ok_ || pid_ >= 0) {
-    ADD_FAILURE() << (ok_ ? "the server is already running" : "no installation to serve");
+  if (!ok_ || kind_ != SimInstallation::kSample) {
+    ADD_FAILURE() << "no installation to serve";
     return false;
   }
+  if (pid_ >= 0) {
+    ADD_FAILURE() << "the server is already running";
+    return false;
+  }
+  config_ = config;
+  char record_dir[16];
+  std::snprintf(record_dir, sizeof record_dir, "%03d", ++starts_);
   std::vector<std::string> argv = {TQXSIM_BIN, "--home", installation().string(), "--port", "0"};
   if (!config.faults.empty()) {
     write_file(root_ / "faults", config.faults);
     argv.insert(argv.end(), {"--faults", (root_ / "faults").string()});
   }
-  if (config.record) argv.insert(argv.end(), {"--record", (root_ / "record").string()});
+  if (config.record) argv.insert(argv.end(), {"--record", (root_ / "record" / record_dir).string()});
   std::vector<std::string> env = base_env(root_);
   std::vector<char*> c_argv = c_vector(argv);
   std::vector<char*> c_env = c_vector(env);
@@ -271,6 +284,15 @@ int SimHarness::stop() {
   return exit_status(wstatus);
 }
 
+bool SimHarness::restart() {
+  const int status = stop();
+  if (status != 0) {
+    ADD_FAILURE() << "the server did not exit cleanly before the restart (status " << status << ")";
+    return false;
+  }
+  return start(config_);
+}
+
 bool SimHarness::use_dead_port() {
   if (dead_socket_ < 0) {
     dead_socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -295,7 +317,9 @@ RunSpec SimHarness::spec(const std::vector<std::string>& args, const std::vector
   s.path = TQXADMIN_BIN;
   s.argv.push_back(TQXADMIN_BIN);
   const bool own_host = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-H", 0) == 0; });
-  if (!own_host) s.argv.insert(s.argv.end(), {"-H", "127.0.0.1:" + std::to_string(port_)});
+  if (kind_ == SimInstallation::kSample && !own_host) {
+    s.argv.insert(s.argv.end(), {"-H", "127.0.0.1:" + std::to_string(port_)});
+  }
   for (const auto& a : args) s.argv.push_back(expand(a));
   s.env = base_env(root_);
   for (const auto& e : env) s.env.push_back(expand(e));
@@ -330,55 +354,5 @@ std::string SimHarness::expand(const std::string& text) const {
   std::string out = replace_all(text, "{ROOT}", root_.string());
   out = replace_all(out, "{TELQOR}", installation().string());
   out = replace_all(out, "{PORT}", std::to_string(port_));
-  return replace_all(out, "{LOGNAME}", caller_name());
-}
-
-std::string sim_expected(const SimHarness& sim, const std::string& text, const fs::path& golden_dir) {
-  if (!text.empty() && text[0] == '@') {
-    const fs::path file = golden_dir / text.substr(1);
-    if (!fs::exists(file)) ADD_FAILURE() << "no golden file " << file;
-    return sim.expand(read_file(file));
-  }
-  return sim.expand(text);
-}
-
-void expect_sim_case(const SimCase& c, const fs::path& golden_dir) {
-  SCOPED_TRACE(c.name);
-  SimHarness sim;
-  ASSERT_TRUE(sim.ok());
-  ASSERT_TRUE(sim.start({.faults = c.faults}));
-  for (std::size_t i = 0; i < c.steps.size(); ++i) {
-    const SimStep& step = c.steps[i];
-    SCOPED_TRACE("step " + std::to_string(i + 1) + ": tqxadmin " + joined(step.args));
-    const RunResult r = sim.run(step.args, step.stdin_text);
-    EXPECT_EQ(sim_expected(sim, step.out, golden_dir), r.out);
-    EXPECT_EQ(sim_expected(sim, step.err, golden_dir), r.err);
-    EXPECT_EQ(step.status, r.status);
-  }
-  EXPECT_EQ(0, sim.stop()) << "the server did not exit cleanly";
-}
-
-namespace {
-
-// Runs args against the recording server of sim; the request carrying cmdtype.
-std::string recorded_request(SimHarness& sim, const std::vector<std::string>& args, std::string_view cmdtype) {
-  if (!sim.ok() || !sim.start({.record = true})) return "";
-  sim.run(args);
-  EXPECT_EQ(0, sim.stop()) << "the server did not exit cleanly";
-  return sim.request_with(cmdtype);
-}
-
-}  // namespace
-
-std::string sim_request(const std::vector<std::string>& args, std::string_view cmdtype) {
-  SimHarness sim;
-  return recorded_request(sim, args, cmdtype);
-}
-
-void expect_sim_request(const std::vector<std::string>& args, std::string_view cmdtype, const std::string& expected,
-                        const fs::path& golden_dir) {
-  SCOPED_TRACE("tqxadmin " + joined(args));
-  SimHarness sim;
-  const std::string request = recorded_request(sim, args, cmdtype);
-  EXPECT_EQ(sim_expected(sim, expected, golden_dir), request);
+  return replace_all(out, "{LOGNAME}", kind_ == SimInstallation::kSample ? local_caller_name() : login_name());
 }

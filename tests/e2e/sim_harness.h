@@ -1,5 +1,7 @@
-// The simulated server as a test fixture: a fresh sample installation in a
-// temporary directory, tqxsim serving it on a free loopback port, and runs of
+// The installation and server of one end-to-end case: a temporary directory
+// with a private home, user directory and temporary directory, an
+// installation in it (a copy of the sample one, or an empty one for cases
+// without a server), tqxsim serving it on a free loopback port, and runs of
 // the real tqxadmin against it in a controlled environment.
 //
 // Everything a harness starts it also ends: the destructor stops the server
@@ -7,15 +9,11 @@
 // directory, on every path out of a test. The server also gets SIGTERM when
 // the test process itself dies.
 //
-// Typical use, one installation per case:
-//
 //   SimHarness sim;
 //   ASSERT_TRUE(sim.start({.faults = "close\n"}));
 //   RunResult r = sim.run({"list"});
 //
-// Tables of cases (SimCase rows) run through expect_sim_case(); wire tests
-// compare a recorded request with a golden document through
-// expect_sim_request().
+// Cases are rows of e2e_case.h; this is what runs them.
 #pragma once
 
 #include <filesystem>
@@ -30,12 +28,16 @@ struct SimConfig {
   bool record = false;      // keep every request and response the server sees
 };
 
+enum class SimInstallation {
+  kSample,  // a copy of what tqxsim --init makes, served on 127.0.0.1
+  kEmpty,   // lib/ and nothing else: for runs that reach no server
+};
+
 class SimHarness {
  public:
-  // Makes the temporary directory and a fresh sample installation in it, a
-  // copy of what tqxsim --init makes. A failure fails the current test; ok()
-  // then says false.
-  SimHarness();
+  // Makes the temporary directory and the installation in it. A failure
+  // fails the current test; ok() then says false.
+  explicit SimHarness(SimInstallation kind = SimInstallation::kSample);
   ~SimHarness();
   SimHarness(const SimHarness&) = delete;
   SimHarness& operator=(const SimHarness&) = delete;
@@ -51,6 +53,12 @@ class SimHarness {
   // exit status (128 + signal when killed), or -1 when none was running.
   int stop();
 
+  // Stops the server, which must exit cleanly, and starts it again on the
+  // same installation with the configuration of the last start(). It may
+  // listen on another port: port(), run() and expand() follow it. A faults
+  // script starts again from its first directive.
+  bool restart();
+
   // Makes port() a loopback port where nothing listens, held for the life of
   // the harness so that no other process can take it meanwhile: a command
   // run there meets a server that is not running.
@@ -61,7 +69,8 @@ class SimHarness {
   // Runs tqxadmin in the controlled environment: HOME, ZEMHOME, ZEMTEMP
   // private to the harness, TELQOR the installation, TZ=UTC, no other ZEM
   // variable.
-  // "-H 127.0.0.1:PORT" goes before args unless args name -H themselves.
+  // With the sample installation "-H 127.0.0.1:PORT" goes before args unless
+  // args name -H themselves.
   // Placeholders are replaced in args, env and stdin_text (see expand()).
   RunResult run(const std::vector<std::string>& args, const std::string& stdin_text = {},
                 const std::vector<std::string>& env = {}) const;
@@ -69,7 +78,8 @@ class SimHarness {
   // The run() of args as a spec, for callers that change more of it.
   RunSpec spec(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const;
 
-  // The documents the server recorded (start() with record), oldest first.
+  // The documents the server recorded (start() with record), oldest first,
+  // across restarts.
   std::vector<std::string> requests() const;
   std::vector<std::string> responses() const;
 
@@ -78,55 +88,26 @@ class SimHarness {
   std::string request_with(std::string_view cmdtype) const;
 
   // text with {ROOT} (the temporary directory), {TELQOR} (the installation),
-  // {PORT} and {LOGNAME} (the caller's name as the program reports it)
-  // replaced.
+  // {PORT} and {LOGNAME} replaced. {LOGNAME} is the caller's name as the
+  // program reports it: with the sample installation, whose server is local,
+  // the administrator's for the super-user and the fax user, else the login
+  // name; with the empty one (commands that name remote hosts) the login name.
   std::string expand(const std::string& text) const;
 
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path installation() const { return root_ / "telqor"; }
+  // $ZEMHOME/telqor.ini and $TELQOR/lib/telqor.ini.
+  std::filesystem::path user_ini() const { return root_ / "zemhome" / "telqor.ini"; }
+  std::filesystem::path system_ini() const { return installation() / "lib" / "telqor.ini"; }
 
  private:
   std::filesystem::path root_;
+  SimInstallation kind_;
   bool ok_ = false;
+  SimConfig config_;      // of the last start()
+  int starts_ = 0;        // each start records into a directory of its own
   int pid_ = -1;          // the running server, -1 for none
   int stdout_fd_ = -1;    // read end of its standard output
   int dead_socket_ = -1;  // bound, never listening: use_dead_port()
   int port_ = 0;
 };
-
-// One command of a case: arguments after the program name, the expected
-// standard output, standard error and exit status, and its standard input.
-// An expected text "@name" is the golden file name under the case table's
-// directory; other texts are expanded by SimHarness::expand().
-struct SimStep {
-  std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  int status = 0;
-  std::string stdin_text = {};
-};
-
-// A case: steps run in order against one fresh installation, the server
-// misbehaving as faults (a faults file's text) scripts it.
-struct SimCase {
-  const char* name;
-  std::vector<SimStep> steps;
-  std::string faults = {};
-};
-
-// Runs the steps of c against a fresh server and compares each step's output,
-// error text and status exactly.
-void expect_sim_case(const SimCase& c, const std::filesystem::path& golden_dir);
-
-// Runs one command against a fresh recording server and returns the request
-// it sent that carries cmdtype, byte for byte as the server received it.
-std::string sim_request(const std::vector<std::string>& args, std::string_view cmdtype);
-
-// Runs one command against a fresh recording server and compares the request
-// that carries cmdtype with expected ("@name" for a golden file), exactly.
-void expect_sim_request(const std::vector<std::string>& args, std::string_view cmdtype, const std::string& expected,
-                        const std::filesystem::path& golden_dir);
-
-// An expected text: the golden file golden_dir/name for "@name", else text
-// itself; expanded by sim.
-std::string sim_expected(const SimHarness& sim, const std::string& text, const std::filesystem::path& golden_dir);

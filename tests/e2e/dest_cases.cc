@@ -1,31 +1,21 @@
-// Golden cases of the destination commands (enable ... default, device,
-// class, list, listfims) against the simulated server.
+// The destination commands (enable ... default, device, class, list,
+// listfims) against the simulated server.
 //
 // Each case starts a fresh sample installation of the server (devices tty1,
 // tty2, tty3, mail1 and ext1; classes fax, the default destination, and
-// spare) and runs its steps in order against it (sim_harness.h). An expected
-// text of "@name" is the golden file golden/dest/name. `faults` scripts the
-// server's misbehaviour, one directive per request.
-//
-// Wire cases run one command against a recording server and compare the
-// request that carries `cmdtype` byte for byte.
-#pragma once
-
+// spare) and runs its steps in order against it. An expected text of "@name"
+// is the golden file golden/dest/name; `faults` scripts the server's
+// misbehaviour, one directive per request. Wire cases compare the request
+// that carries a command type byte for byte with a golden document.
 #include <string>
-#include <vector>
 
-#include "sim_harness.h"
+#include "e2e_case.h"
 
-struct DestWireCase {
-  const char* name;
-  std::vector<std::string> args;
-  const char* cmdtype;
-  std::string request;
-};
+namespace {
 
-inline std::string dest_hint(const std::string& cmd) { return "Type \"tqxadmin " + cmd + " -help\" for help\n"; }
+std::string dest_hint(const std::string& cmd) { return "Type \"tqxadmin " + cmd + " -help\" for help\n"; }
 
-inline const SimCase kDestCases[] = {
+const E2eCase kCases[] = {
     // enable, disable, accept, reject, recv, norecv, send, nosend: usage.
     {"EnableUsage", {{{"enable", "-help"}, "usage: tqxadmin enable device ...\n", "", 0}}},
     {"RecvUsage", {{{"recv", "-??"}, "usage: tqxadmin recv device ...\n", "", 0}}},
@@ -121,20 +111,12 @@ inline const SimCase kDestCases[] = {
     // device: usage, option errors, operands.
     {"DeviceUsage", {{{"device", "-help"}, "@device-usage.txt", "", 0}, {{"device", "-??"}, "@device-usage.txt", "", 0}}},
     {"HiddenFormUsage", {{{"list-device", "-help"}, "@list-device-usage.txt", "", 0}}},
-    {"DeviceInvalidEnable",
+    // One row for the refusal of an option's value; the unit tests of the
+    // options hold every value's message.
+    {"DeviceInvalidValue",
      {{{"device", "-E", "maybe", "-a", "tty9"}, "", "tqxadmin: Invalid enable option maybe\n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidAccept",
-     {{{"device", "-A", "yes", "-a", "tty9"}, "", "tqxadmin: Invalid accept option yes\n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidReceive",
-     {{{"device", "-R", "1", "-a", "tty9"}, "", "tqxadmin: Invalid receive option 1\n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidSend",
+    {"DeviceInvalidEmptyValue",
      {{{"device", "-S", "", "-a", "tty9"}, "", "tqxadmin: Invalid send option \n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidSpeaker",
-     {{{"device", "-k", "loud", "-a", "tty9"}, "", "tqxadmin: Invalid speaker mode loud\n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidFlow",
-     {{{"device", "-Q", "xon", "-a", "tty9"}, "", "tqxadmin: Invalid flow-control mode xon\n" + dest_hint("device"), 1}}},
-    {"DeviceInvalidFormat",
-     {{{"device", "-l", "-F", "yaml"}, "", "tqxadmin: Invalid format type yaml\n" + dest_hint("device"), 1}}},
     {"DeviceUnknownOption", {{{"device", "-z"}, "", "tqxadmin: invalid option -- z\n" + dest_hint("device"), 1}}},
     {"DeviceNoAction", {{{"device", "tty1"}, "", "tqxadmin: No cmd specified\n" + dest_hint("device"), 1}}},
     {"DeviceNoOperand", {{{"device", "-x"}, "", "tqxadmin: No device specified\n" + dest_hint("device"), 1}}},
@@ -216,10 +198,8 @@ inline const SimCase kDestCases[] = {
     {"ClassTooMany", {{{"class", "-l", "a", "b"}, "", "tqxadmin: Too many classes specified\n" + dest_hint("class"), 1}}},
     {"ClassNoAction", {{{"class", "fax"}, "", "tqxadmin: No cmd specified\n" + dest_hint("class"), 1}}},
     {"ClassOperandCheckedBeforeAction", {{{"class"}, "", "tqxadmin: No class specified\n" + dest_hint("class"), 1}}},
-    {"ClassInvalidAccept",
+    {"ClassInvalidValue",
      {{{"class", "-A", "x", "-u", "fax"}, "", "tqxadmin: Invalid accept option x\n" + dest_hint("class"), 1}}},
-    {"ClassInvalidSend",
-     {{{"class", "-S", "x", "-u", "fax"}, "", "tqxadmin: Invalid send option x\n" + dest_hint("class"), 1}}},
     {"ClassMissingDevice",
      {{{"class", "fax", "-a"}, "", "tqxadmin: Too many classes specified\n" + dest_hint("class"), 1},
       {{"class", "-a"}, "", "tqxadmin: option requires an argument -- a\n" + dest_hint("class"), 1}}},
@@ -287,16 +267,51 @@ inline const SimCase kDestCases[] = {
     {"ListfimsPrograms", {{{"listfims", "-p"}, "fimcx\nfimc1\nfimisdn\nfimmail\nfimext\n", "", 0}}},
     {"ListfimsProgramsOfDevices", {{{"listfims", "-dp"}, "fimcx\nfimc1\nfimisdn\n", "", 0}}},
     {"ListfimsFailure", {{{"listfims"}, "", "tqxadmin: Empty input stream\n", 1}}, "close\n"},
+
+    // Changes made through commands are kept by the server: after a restart
+    // on the same installation every one of them is still there.
+    {"ChangesSurviveARestart",
+     {{{"device", "-a", "-v", "/dev/term/b", "-i", "c1", "-n", "Line nine", "tty9"}, "Device tty9 created\n"},
+      {{"disable", "-r", "maintenance", "tty1"}, "Device tty1 disabled immediately\n"},
+      {{"class", "-a", "mail1", "fax"}, "Device mail1 added to class fax\n"},
+      {{"default", "spare"}, "Destination spare now the default\n"},
+      {.args = {"list"},
+       .out = "default=spare\n"
+              "dest=tty1     fim=cx device=/dev/ttyS0 status=dis,acc,snd,rcv\n"
+              "dest=tty2     fim=cx device=/dev/ttyS1 status=ena,acc,snd,norcv\n"
+              "dest=tty3     fim=c1 device=/dev/ttyS2 status=dis,acc,snd,rcv\n"
+              "dest=mail1    fim=mail device=none status=ena,acc,snd,rcv\n"
+              "dest=ext1     fim=ext device=none status=ena,acc,snd,norcv\n"
+              "dest=tty9     fim=c1 device=/dev/term/b status=ena,acc,snd,rcv\n"
+              "class=fax status=acc,snd members=tty1,tty2,mail1\n"
+              "class=spare status=acc,snd members=tty3,ext1\n",
+       .restart = true},
+      {{"device", "-l", "-F", "fmt=%s|%s|%s|%s|%(on,off)b|%s", "-f", "dst,dsc,fim,dev,ena,ers", "tty1", "tty9"},
+       "tty1|Main fax line|cx|/dev/ttyS0|off|maintenance\ntty9|Line nine|c1|/dev/term/b|on|\n"},
+      {{"class", "-l", "fax"}, "@restart-class-fax.txt"},
+      {{"default"}, "spare\n"}}},
+
+    // The requests on the wire, byte for byte as the server received them.
+    {.name = "WireDeviceAdd",
+     .steps = {{{"device", "-a", "-v", "/dev/term/a", "-i", "cx", "tty9"}, "Device tty9 created\n"}},
+     .request = {"adm-devadd", "@wire-device-add.xml"}},
+    {.name = "WireDeviceAddAllOptions",
+     .steps = {{{"device", "-a", "-C", "-v", "/dev/null", "-i", "c1", "-n", "Line 9", "-N", "555-0109", "-E", "on", "-A",
+                 "off", "-R", "on", "-S", "off", "-P", "rnp1", "-b", "inbox1", "-X", "script1", "-T", "45", "-Y", "tty1",
+                 "-d", "-s", "9600", "-k", "call", "-Q", "hard", "tty9"},
+                "Device tty9 created\n"}},
+     .request = {"adm-devadd", "@wire-device-add-all.xml"}},
+    {.name = "WireDisable",
+     .steps = {{{"disable", "-g", "30", "-r", "reason", "tty1"}, "Device tty1 set to disable within 30 seconds\n"}},
+     .request = {"adm-devdis", "@wire-disable.xml"}},
+    {.name = "WireClassRemove",
+     .steps = {{{"class", "-r", "tty1", "fax"}, "Device tty1 removed from class fax\n"}},
+     .request = {"adm-clsdel", "@wire-class-remove.xml"}},
+    {.name = "WireClassUpdate",
+     .steps = {{{"class", "-u", "-n", "Lines", "-A", "on", "-S", "off", "-d", "fax"}, ""}},
+     .request = {"adm-queupd", "@wire-class-update.xml"}},
 };
 
-inline const DestWireCase kDestWireCases[] = {
-    {"DeviceAdd", {"device", "-a", "-v", "/dev/term/a", "-i", "cx", "tty9"}, "adm-devadd", "@wire-device-add.xml"},
-    {"DeviceAddAllOptions",
-     {"device", "-a", "-C", "-v", "/dev/null", "-i", "c1", "-n", "Line 9", "-N", "555-0109", "-E", "on", "-A", "off",
-      "-R", "on", "-S", "off", "-P", "rnp1", "-b", "inbox1", "-X", "script1", "-T", "45", "-Y", "tty1", "-d", "-s",
-      "9600", "-k", "call", "-Q", "hard", "tty9"},
-     "adm-devadd", "@wire-device-add-all.xml"},
-    {"Disable", {"disable", "-g", "30", "-r", "reason", "tty1"}, "adm-devdis", "@wire-disable.xml"},
-    {"ClassRemove", {"class", "-r", "tty1", "fax"}, "adm-clsdel", "@wire-class-remove.xml"},
-    {"ClassUpdate", {"class", "-u", "-n", "Lines", "-A", "on", "-S", "off", "-d", "fax"}, "adm-queupd", "@wire-class-update.xml"},
-};
+INSTANTIATE_TEST_SUITE_P(dest, E2e, ::testing::ValuesIn(kCases), e2e_case_name);
+
+}  // namespace
