@@ -1,9 +1,9 @@
 // Configuration operations on the server's own INI file (lib/zemsrv.ini).
 
-#include "admclient/adm_codes.h"
 #include "common/cm_path.h"
 #include "config/cfg_obj.h"
 #include "config/ini.h"
+#include "object/adm_codes.h"
 #include "sim/handlers.h"
 #include "util/kut_string.h"
 

@@ -1,6 +1,6 @@
 // Database operations: the field descriptions of the server's tables.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/dbs_tables.h"
 #include "sim/handlers.h"
 

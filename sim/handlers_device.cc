@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/dest.h"
 #include "sim/handlers.h"
 #include "util/errno_text.h"

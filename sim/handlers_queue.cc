@@ -2,7 +2,7 @@
 // reject, update, delete, get and list, the default destination, and the
 // class members.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/dest.h"
 #include "sim/handlers.h"
 #include "util/kut_string.h"

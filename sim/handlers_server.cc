@@ -1,6 +1,6 @@
 // Server operations: the running check and the server information.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/handlers.h"
 #include "util/kut_env.h"
 

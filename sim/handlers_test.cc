@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "admclient/adm_codes.h"
 #include "common/cm_path.h"
+#include "object/adm_codes.h"
 #include "sim/dest.h"
 #include "sim/init.h"
 

@@ -11,10 +11,10 @@
 #include <span>
 
 #include "common/cm_path.h"
+#include "common/cm_userdb.h"
 #include "config/ini.h"
 #include "sim/dest.h"
 #include "sim/users.h"
-#include "admclient/userdb.h"
 #include "util/errno_text.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"

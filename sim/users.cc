@@ -6,18 +6,13 @@
 
 #include <memory>
 
-#include "admclient/userdb.h"
+#include "common/cm_userdb.h"
 #include "xml/xml_obj.h"
 #include "xml/xml_read.h"
 #include "xml/xml_write.h"
 
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS users ("
-    " name TEXT PRIMARY KEY COLLATE NOCASE,"
-    " usrmode TEXT NOT NULL,"
-    " record TEXT NOT NULL)";
 constexpr const char* kPut = "INSERT OR REPLACE INTO users (name, usrmode, record) VALUES (?1, ?2, ?3)";
 constexpr const char* kGet = "SELECT record FROM users WHERE name = ?1";
 
@@ -52,7 +47,7 @@ void bind_text(sqlite3_stmt* st, int index, const std::string& text) {
 int sim_users_create(const std::string& home, std::string& err) {
   DbPtr db = open_db(home, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, err);
   if (!db) return -1;
-  if (sqlite3_exec(db.get(), kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db.get(), home, err);
+  if (sqlite3_exec(db.get(), DS_USER_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db.get(), home, err);
   return 0;
 }
 

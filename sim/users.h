@@ -1,5 +1,5 @@
 // The server's user database: the SQLite file the client's administrator test
-// reads (admclient/userdb.h), with the columns that lookup needs (name,
+// reads (common/cm_userdb.h), with the columns that lookup needs (name,
 // usrmode) and the whole user record beside them.
 #pragma once
 
