@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "object/enum_values.h"
 #include "object/tqx.h"
 #include "sim/dest.h"
 #include "sim/state.h"
@@ -77,9 +78,9 @@ TqxPtr make_device(long n) {
     // Every eighth line shares the one before it.
     if (n % 8 == 7) {
       Tqx_Set_Char(o, "destmast", numbered("fax", n - 1, 6).c_str());
-      Tqx_Set_Enum(o, "devmode", SIM_DVM_SLAVE);
+      Tqx_Set_Enum(o, "devmode", kDvmSlave);
     } else if (n % 8 == 6) {
-      Tqx_Set_Enum(o, "devmode", SIM_DVM_MASTER);
+      Tqx_Set_Enum(o, "devmode", kDvmMaster);
     }
   } else if (fim.flags == 0) {
     Tqx_Set_Char(o, "script", "/usr/local/lib/telqor/faxout");

@@ -8,13 +8,7 @@
 #include "object/tqx.h"
 #include "sim/state.h"
 
-// Queue types (enumeration values).
-constexpr int32_t SIM_QUE_DEVICE = 3585;  // que-device
-constexpr int32_t SIM_QUE_CLASS = 3586;   // que-class
-// Device modes.
-constexpr int32_t SIM_DVM_MASTER = 7938;  // dvm-master
-constexpr int32_t SIM_DVM_SLAVE = 7939;   // dvm-slave
-// FIM flags.
+// FIM flags (fimflags of obj-fim, obj-dstat and obj-qstat).
 constexpr int32_t SIM_FIM_INBOX = 2;     // receives into an inbox
 constexpr int32_t SIM_FIM_DEVICE = 4;    // drives a line device
 constexpr int32_t SIM_FIM_HIDDEN = 128;  // not shown in the device state table

@@ -29,7 +29,7 @@ void dbs_fields(SimState& /*st*/, const TqxObj* args, SimReply& reply) {
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_DBSFLD, dbs_fields},
+    {ADM_DBSFLD, dbs_fields, SimEffect::reads},
 };
 
 }  // namespace

@@ -30,8 +30,8 @@ void srv_info(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_SRVCHECK, srv_check},
-    {ADM_SRVINFO, srv_info},
+    {ADM_SRVCHECK, srv_check, SimEffect::reads},
+    {ADM_SRVINFO, srv_info, SimEffect::reads},
 };
 
 }  // namespace
