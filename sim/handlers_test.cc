@@ -111,8 +111,16 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
       EXPECT_EQ(&op, sim_find_op(op.cmdtype));
     }
   }
-  // Every handlers_<family>.cc is found without a list kept by hand.
-  EXPECT_EQ((std::set<std::string>{"config", "dbs", "device", "queue", "server"}), families);
+  // Every sim/handlers_<family>.cc of the source tree is a family.
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TQX_SOURCE_DIR) / "sim")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("handlers_") && name.ends_with(".cc") && !name.ends_with("_test.cc")) {
+      files.insert(name.substr(9, name.size() - 12));
+    }
+  }
+  EXPECT_EQ(files, families);
+  EXPECT_EQ(5u, families.size());
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
