@@ -1,9 +1,9 @@
 // Archive and FTP operations.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 TqxPtr Adm_Archive_List(TqxObj* context, const char* name, std::string& errbuf) {
   AdmRequest req(errbuf);

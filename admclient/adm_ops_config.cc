@@ -3,10 +3,10 @@
 // absent one, goes to the server.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
 #include "admclient/local_config.h"
+#include "object/adm_codes.h"
 
 TqxPtr Adm_Config_List(TqxObj* context, const char* type, std::string& errbuf) {
   AdmRequest req(errbuf);

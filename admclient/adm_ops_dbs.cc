@@ -1,9 +1,9 @@
 // Operations on the request logs, jobs and server logs.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 TqxPtr Adm_Dbs_Fields(TqxObj* context, const char* name, std::string& errbuf) {
   AdmRequest req(errbuf);

@@ -1,9 +1,9 @@
 // Device, queue, class and FIM operations.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 int Adm_Device_Enable(TqxObj* context, const char* device, int32_t force, std::string& errbuf) {
   AdmRequest req(errbuf);

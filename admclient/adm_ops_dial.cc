@@ -1,9 +1,9 @@
 // Dial string, LCR and cron operations.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 TqxPtr Adm_Dial_Convert(TqxObj* context, const char* tofnum, const char* areacode,
                         const char* prefix, const char* suffix, const char* queue,

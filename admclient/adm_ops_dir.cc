@@ -1,9 +1,9 @@
 // Directory, delegate, company and cover page operations.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 int Adm_Dir_Add(TqxObj* context, const TqxObj* dir, std::string& errbuf) {
   AdmRequest req(errbuf);

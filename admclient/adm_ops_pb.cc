@@ -2,9 +2,9 @@
 // phone-book handle carries the owner, type, mode and the read cursor.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
 #include "common/cm_jobst.h"
+#include "object/adm_codes.h"
 #include "util/kut_env.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_exchange.h"
 #include "common/cm_jobst.h"
+#include "object/adm_codes.h"
 #include "util/kut_env.h"
 
 namespace {

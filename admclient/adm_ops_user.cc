@@ -1,9 +1,9 @@
 // User operations.
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_ops.h"
 #include "admclient/adm_request.h"
+#include "object/adm_codes.h"
 
 int Adm_User_Add(TqxObj* context, const TqxObj* user, std::string& errbuf) {
   AdmRequest req(errbuf);

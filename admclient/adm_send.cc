@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "admclient/adm_trace.h"
 #include "common/cm_text.h"
 #include "net/net_addr.h"
 #include "net/net_settings.h"
-#include "object/qx_internal.h"
+#include "object/tqx_cached.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "xml/xd.h"
@@ -29,80 +26,6 @@ namespace {
 // out empty.
 constexpr const char* kIdentityText[] = {"logname", "clientid", "passwd",
                                          "language", "locale", "timezone"};
-
-// The context, the envelope and the response are read and written on every
-// request, and the typed getters and setters search the field table by name
-// each time. These do what Tqx_Get_Word, Tqx_Set_Char and their kin do, with
-// the same results, but find each row once per object type and name in each
-// thread. Names are literals of this file, known by their address.
-const QxField* field_row(const TqxObj* obj, const char* name) {
-  struct Known {
-    const QxTypeDef* def;
-    const char* name;
-    const QxField* row;
-  };
-  thread_local std::vector<Known> known;
-  // Every request asks in the same order: the entry after the last one
-  // found is tried first.
-  thread_local std::size_t next = 0;
-  if (obj == nullptr) return nullptr;
-  auto is = [obj, name](const Known& k) { return k.def == obj->def && k.name == name; };
-  if (next < known.size() && is(known[next])) return known[next++].row;
-  for (std::size_t i = 0; i < known.size(); ++i) {
-    if (is(known[i])) {
-      next = i + 1;
-      return known[i].row;
-    }
-  }
-  const QxField* row = qx_field(name, obj);
-  if (row != nullptr && row->offset < 0) row = nullptr;
-  known.push_back({obj->def, name, row});
-  next = known.size();
-  return row;
-}
-
-bool is_text(const QxField* row) { return row->type == TYP_STR || row->type == TYP_PATH; }
-
-// -1 when the field is missing or of another type.
-int32_t get_i32(const TqxObj* obj, const char* name, int32_t type) {
-  const QxField* row = field_row(obj, name);
-  return row != nullptr && row->type == type ? qx_load_i32(obj, row) : -1;
-}
-
-int set_i32(TqxObj* obj, const char* name, int32_t type, int32_t value) {
-  const QxField* row = field_row(obj, name);
-  if (row == nullptr || row->type != type) return -1;
-  qx_store_i32(obj, row, value);
-  return 0;
-}
-
-// Null when the field is missing, of another type or empty.
-const char* get_text(const TqxObj* obj, const char* name) {
-  const QxField* row = field_row(obj, name);
-  if (row == nullptr || !is_text(row)) return nullptr;
-  const char* s = qx_str_slot(obj, row);
-  return s[0] ? s : nullptr;
-}
-
-// A null text stores the empty string; a text too long for the field is
-// refused (-1).
-int set_text(TqxObj* obj, const char* name, const char* text) {
-  const QxField* row = field_row(obj, name);
-  if (row == nullptr || !is_text(row)) return -1;
-  std::string_view v = text ? text : "";
-  if (v.size() >= static_cast<std::size_t>(row->length)) return -1;
-  char* d = qx_str_slot(obj, row);
-  std::memcpy(d, v.data(), v.size());
-  d[v.size()] = '\0';
-  return 0;
-}
-
-int set_obj(TqxObj* obj, const char* name, TqxObj* value) {
-  const QxField* row = field_row(obj, name);
-  if (row == nullptr || (row->type != TYP_LIST && row->type != TYP_OBJ)) return -1;
-  qx_store_ptr(obj, row, value);
-  return 0;
-}
 
 // A new, empty envelope: a copy of one built once, which spares a search of
 // the type registry on every request.
@@ -119,39 +42,41 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
     errbuf = "Cannot create request object: No memory";
     return nullptr;
   }
-  for (const char* field : kIdentityText) set_text(env.get(), field, get_text(context, field));
-  set_i32(env.get(), "category", TYP_WORD, get_i32(context, "category", TYP_WORD));
-  set_i32(env.get(), "cmdtype", TYP_ENUM, cmdtype);
-  if (request && set_obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
+  for (const char* field : kIdentityText) {
+    Tqx_Cached_Set_Text(env.get(), field, Tqx_Cached_Get_Text(context, field));
+  }
+  Tqx_Cached_Set_I32(env.get(), "category", TYP_WORD, Tqx_Cached_Get_I32(context, "category", TYP_WORD));
+  Tqx_Cached_Set_I32(env.get(), "cmdtype", TYP_ENUM, cmdtype);
+  if (request && Tqx_Cached_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
   return env;
 }
 
 // Takes the next reference number of the context: an unset (negative)
 // counter counts as 0.
 int32_t next_reference(TqxObj* context) {
-  int32_t ref = std::max(get_i32(context, "reference", TYP_WORD), 0);
+  int32_t ref = std::max(Tqx_Cached_Get_I32(context, "reference", TYP_WORD), 0);
   ref = ref < INT32_MAX ? ref + 1 : 1;
-  set_i32(context, "reference", TYP_WORD, ref);
+  Tqx_Cached_Set_I32(context, "reference", TYP_WORD, ref);
   return ref;
 }
 
 // The run's session id: fixed to the process id at the first request.
 int32_t session_id(TqxObj* context) {
-  int32_t sid = get_i32(context, "sessionid", TYP_LONG);
+  int32_t sid = Tqx_Cached_Get_I32(context, "sessionid", TYP_LONG);
   if (sid == -1) {
     sid = static_cast<int32_t>(::getpid());
-    set_i32(context, "sessionid", TYP_LONG, sid);
+    Tqx_Cached_Set_I32(context, "sessionid", TYP_LONG, sid);
   }
   return sid;
 }
 
 NetSettings connection_settings(const TqxObj* context) {
   NetSettings s;
-  s.outport = std::max(get_i32(context, "outport", TYP_WORD), 0);
-  s.outrange = get_i32(context, "outrange", TYP_WORD);
-  s.maxbuf = get_i32(context, "maxbuf", TYP_WORD);
-  s.dbgsends = std::max(get_i32(context, "dbgsends", TYP_BOOL), 0);
-  s.dbgreads = std::max(get_i32(context, "dbgreads", TYP_BOOL), 0);
+  s.outport = std::max(Tqx_Cached_Get_I32(context, "outport", TYP_WORD), 0);
+  s.outrange = Tqx_Cached_Get_I32(context, "outrange", TYP_WORD);
+  s.maxbuf = Tqx_Cached_Get_I32(context, "maxbuf", TYP_WORD);
+  s.dbgsends = std::max(Tqx_Cached_Get_I32(context, "dbgsends", TYP_BOOL), 0);
+  s.dbgreads = std::max(Tqx_Cached_Get_I32(context, "dbgreads", TYP_BOOL), 0);
   return s;
 }
 
@@ -229,18 +154,18 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   }
   if (!doc) return nullptr;
 
-  const int level = get_i32(context, "savecmds", TYP_BOOL);
+  const int level = Tqx_Cached_Get_I32(context, "savecmds", TYP_BOOL);
   const int32_t ref = next_reference(context);
   const int32_t sid = session_id(context);
   trace(level, sid, ref, "cmd", doc.get());
 
-  int port = get_i32(context, "adminport", TYP_WORD);
+  int port = Tqx_Cached_Get_I32(context, "adminport", TYP_WORD);
   if (port < 1) port = ADM_DEFAULT_PORT;
   const NetSettings settings = connection_settings(context);
   net_set_debug(settings);
 
   std::string server_ip;
-  if (net_ip_address(CmText(get_text(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
+  if (net_ip_address(CmText(Tqx_Cached_Get_Text(context, "servhost")), server_ip, errbuf) != 0) return nullptr;
   // The transport resolves the local name only when it binds a fixed source
   // port (outport 1 or more).
   const std::string local_host = settings.outport >= 1 ? Kut_get_hostname() : std::string();
@@ -271,8 +196,8 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   rsp_doc.reset();
   if (!rsp) return nullptr;
 
-  if (get_i32(rsp.get(), "result", TYP_WORD) != 0) {
-    const char* msg = get_text(rsp.get(), "errmsg");
+  if (Tqx_Cached_Get_I32(rsp.get(), "result", TYP_WORD) != 0) {
+    const char* msg = Tqx_Cached_Get_Text(rsp.get(), "errmsg");
     errbuf = msg ? msg : "Unknown error";
   } else {
     errbuf.clear();

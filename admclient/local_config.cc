@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_exchange.h"
 #include "admclient/userdb.h"
 #include "common/cm_path.h"
 #include "config/cfg_obj.h"
+#include "object/adm_codes.h"
+#include "object/enum_values.h"
 #include "util/kut_env.h"
 #include "util/kut_string.h"
 
 namespace {
 
-// The usrmode of an administrator (enumeration usr-admin).
-constexpr int32_t kUsrAdmin = 3842;
 // The result of a listing with a message and of a get that found nothing.
 constexpr int32_t kNotFound = 14;
 

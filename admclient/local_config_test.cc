@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "admclient/adm_codes.h"
 #include "admclient/adm_exchange.h"
 #include "admclient/adm_test_util.h"
 #include "config/ini_test_util.h"
+#include "object/adm_codes.h"
 
 namespace {
 

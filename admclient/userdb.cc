@@ -8,9 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/cm_path.h"
 #include "object/tqx.h"
-#include "util/kut_path.h"
 
 namespace {
 
@@ -34,10 +32,6 @@ int32_t mode_value(sqlite3_stmt* st) {
 }
 
 }  // namespace
-
-std::string ds_user_db_path(std::string_view telqdir) {
-  return Kut_joinpath(cm_path_dbs_dir(telqdir), DS_USER_DB);
-}
 
 int ds_user_fetch(std::string_view telqdir, std::string_view name, int32_t& usrmode, std::string& err) {
   usrmode = -1;

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "object/enum_values.h"
 #include "object/tqx.h"
 #include "sim/dest.h"
 #include "sim/state.h"
@@ -39,10 +40,10 @@ struct FimUse {
   const char* desc;
 };
 constexpr FimUse kFimUses[] = {
-    {"cx", SIM_FIM_DEVICE | SIM_FIM_INBOX, "Class 2 line"},
-    {"c1", SIM_FIM_DEVICE | SIM_FIM_INBOX, "Class 1 line"},
-    {"isdn", SIM_FIM_DEVICE | SIM_FIM_INBOX, "ISDN channel"},
-    {"mail", SIM_FIM_INBOX, "Mail gateway"},
+    {"cx", CM_FIM_DEVICE | CM_FIM_INBOX, "Class 2 line"},
+    {"c1", CM_FIM_DEVICE | CM_FIM_INBOX, "Class 1 line"},
+    {"isdn", CM_FIM_DEVICE | CM_FIM_INBOX, "ISDN channel"},
+    {"mail", CM_FIM_INBOX, "Mail gateway"},
     {"ext", 0, "External sender"},
 };
 
@@ -58,7 +59,7 @@ std::string numbered(const char* prefix, long n, int width) {
 
 TqxPtr make_device(long n) {
   const FimUse& fim = kFimUses[n % std::size(kFimUses)];
-  const bool line = (fim.flags & SIM_FIM_DEVICE) != 0;
+  const bool line = (fim.flags & CM_FIM_DEVICE) != 0;
   TqxPtr d(Tqx_Build_Obj("obj-dstat"));
   TqxObj* o = d.get();
   const std::string name = numbered(line ? "fax" : fim.name, n, 6);
@@ -77,14 +78,14 @@ TqxPtr make_device(long n) {
     // Every eighth line shares the one before it.
     if (n % 8 == 7) {
       Tqx_Set_Char(o, "destmast", numbered("fax", n - 1, 6).c_str());
-      Tqx_Set_Enum(o, "devmode", SIM_DVM_SLAVE);
+      Tqx_Set_Enum(o, "devmode", kDvmSlave);
     } else if (n % 8 == 6) {
-      Tqx_Set_Enum(o, "devmode", SIM_DVM_MASTER);
+      Tqx_Set_Enum(o, "devmode", kDvmMaster);
     }
   } else if (fim.flags == 0) {
     Tqx_Set_Char(o, "script", "/usr/local/lib/telqor/faxout");
   }
-  if ((fim.flags & SIM_FIM_INBOX) != 0) Tqx_Set_Char(o, "inbox", "telqor");
+  if ((fim.flags & CM_FIM_INBOX) != 0) Tqx_Set_Char(o, "inbox", "telqor");
   const int32_t since = kBaseTime + static_cast<int32_t>(n % 86400);
   for (const char* field : {"esince", "ssince", "rsince"}) Tqx_Set_Time(o, field, since);
   const bool enabled = n % 13 != 0;

@@ -1,6 +1,6 @@
 // Named constants for the values of the enumeration table (enum_table.cc),
 // one per name, so that code says kQueDevice rather than 3585. The
-// administration command codes have their own header (adm_codes.h).
+// administration command codes have their own header (object/adm_codes.h).
 // enum_values_test.cc holds every constant against its name in the table.
 #pragma once
 

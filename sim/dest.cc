@@ -2,6 +2,7 @@
 
 #include "sim/dest.h"
 
+#include "object/enum_values.h"
 #include "util/kut_string.h"
 
 void sim_refresh_devstate(TqxObj* dstat) {
@@ -22,7 +23,7 @@ TqxPtr sim_device_queue(const TqxObj* dstat, int32_t now) {
   Tqx_Set_Char(q.get(), "qname", Tqx_Get_Char(dstat, "destname"));
   Tqx_Set_Char(q.get(), "qdesc", Tqx_Get_Char(dstat, "destdesc"));
   Tqx_Set_Char(q.get(), "device", Tqx_Get_Char(dstat, "device"));
-  Tqx_Set_Enum(q.get(), "qtype", SIM_QUE_DEVICE);
+  Tqx_Set_Enum(q.get(), "qtype", kQueDevice);
   Tqx_Set_Word(q.get(), "fimflags", Tqx_Get_Word(dstat, "fimflags"));
   Tqx_Set_Bool(q.get(), "dfltdest", 0);
   Tqx_Set_Bool(q.get(), "accepting", Tqx_Get_Bool(dstat, "accepting") == 0 ? 0 : 1);
@@ -66,7 +67,7 @@ bool sim_remove_member(TqxObj* queue, std::string_view device) {
 
 TqxObj* sim_class_of(const SimState& st, std::string_view device) {
   for (const TqxPtr& q : st.queues) {
-    if (Tqx_Get_Enum(q.get(), "qtype") == SIM_QUE_CLASS && sim_is_member(q.get(), device)) {
+    if (Tqx_Get_Enum(q.get(), "qtype") == kQueClass && sim_is_member(q.get(), device)) {
       return q.get();
     }
   }
@@ -76,11 +77,10 @@ TqxObj* sim_class_of(const SimState& st, std::string_view device) {
 void sim_drop_queue(SimState& st, TqxObj* queue) {
   const std::string name = sim_text(queue, "qname");
   if (Kut_strccmp(st.defq, name) == 0) st.defq.clear();
-  if (Tqx_Get_Enum(queue, "qtype") == SIM_QUE_DEVICE) {
-    if (TqxObj* dev = sim_find_device(st, name)) sim_remove(st.devices, dev);
+  if (Tqx_Get_Enum(queue, "qtype") == kQueDevice) {
+    if (TqxObj* dev = sim_find(st, &SimState::devices, name)) sim_remove(st.devices, dev);
   }
   sim_remove(st.queues, queue);
-  st.dirty = true;
 }
 
 void sim_set_default(SimState& st, const std::string& name) {
@@ -95,5 +95,4 @@ void sim_set_default(SimState& st, const std::string& name) {
     const bool is_default = !st.defq.empty() && Kut_strccmp(sim_text(d.get(), "destname"), st.defq) == 0;
     Tqx_Set_Bool(d.get(), "dfltdest", is_default ? 1 : 0);
   }
-  st.dirty = true;
 }

@@ -5,19 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/cm_codes.h"
 #include "object/tqx.h"
 #include "sim/state.h"
-
-// Queue types (enumeration values).
-constexpr int32_t SIM_QUE_DEVICE = 3585;  // que-device
-constexpr int32_t SIM_QUE_CLASS = 3586;   // que-class
-// Device modes.
-constexpr int32_t SIM_DVM_MASTER = 7938;  // dvm-master
-constexpr int32_t SIM_DVM_SLAVE = 7939;   // dvm-slave
-// FIM flags.
-constexpr int32_t SIM_FIM_INBOX = 2;     // receives into an inbox
-constexpr int32_t SIM_FIM_DEVICE = 4;    // drives a line device
-constexpr int32_t SIM_FIM_HIDDEN = 128;  // not shown in the device state table
 
 // Sets devstate and devstatus of a device from its enabled and down flags:
 // "idle" (2) when enabled, "down" (1) when temporarily down, else "disabled" (0).

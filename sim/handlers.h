@@ -1,14 +1,34 @@
-// The operations of the simulated server: one handler per command code,
-// gathered in tables by family (handlers_<family>.cc).
+// The operations of the simulated server: one handler per command code, in
+// tables of rows, one table per family of operations (sim/handlers_<family>.cc).
 //
 // A handler reads the request's argument object (an obj-reqadm, or null for
-// operations that take none), changes the state and fills the reply: result
-// 0 and the returned object, or a non-zero result and a message.
+// operations that take none), changes the state in place and fills the
+// reply: result 0 and the returned object, or a non-zero result and a
+// message. It never saves and never works on a copy: its row says whether
+// the operation changes the state, and the dispatcher (sim_run) saves the
+// state after a changing operation that succeeded and reloads it from the
+// file after one that failed, so a refusal half way leaves nothing behind.
+//
+// Adding an operation: its handler and one row in its family's table,
+//
+//   {ADM_DEVENA, dev_enable, SimEffect::changes},
+//
+// Adding a family: a new file sim/handlers_<family>.cc that ends with
+//
+//   std::span<const SimOp> sim_ops_<family>() { return kOps; }
+//
+// and nothing else. At configure time CMake globs sim/handlers_*.cc (tests
+// aside) and generates the list of families (sim_families.cc in the build
+// tree) from the file names, so no family can be left out of a hand-kept
+// list, and a file without its sim_ops_<family>() fails to link. A generated
+// list rather than objects that register themselves, because the linker
+// drops from a static library every object that nothing refers to.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "object/tqx.h"
 #include "sim/state.h"
@@ -27,24 +47,38 @@ struct SimReply {
 
 using SimHandler = void (*)(SimState& st, const TqxObj* args, SimReply& reply);
 
+// What an operation does to the state: reads leaves it as it is, changes
+// may change it.
+enum class SimEffect { reads, changes };
+
 // One row of a handler table.
 struct SimOp {
   int32_t cmdtype;
   SimHandler handler;
+  SimEffect effect;
 };
 
-// The tables of the families.
-std::span<const SimOp> sim_ops_device();
-std::span<const SimOp> sim_ops_queue();
-std::span<const SimOp> sim_ops_config();
-std::span<const SimOp> sim_ops_server();
-std::span<const SimOp> sim_ops_dbs();
+// One family: its name (the file's handlers_<name>.cc) and its table.
+struct SimFamily {
+  const char* name;
+  std::span<const SimOp> (*ops)();
+};
 
-// The handler of a command code, or null when no family serves it.
-SimHandler sim_find_handler(int32_t cmdtype);
+// Every family, in the order of their file names (generated at configure time).
+std::span<const SimFamily> sim_families();
 
-// Runs the operation named by cmdtype on st and returns its reply. A code
-// that is an administration command without a handler answers
+// The row of a command code, or null when no family serves it.
+const SimOp* sim_find_op(int32_t cmdtype);
+
+// Runs the operation of the row on st and returns its reply. A changing
+// operation that succeeded is saved; when saving fails the reply says
+// "cannot save server state: <reason>" and st is reloaded from the file (and
+// the copies kept outside it rewritten). A changing operation that failed
+// is undone by reloading st from the file.
+SimReply sim_run(SimState& st, const SimOp& op, const TqxObj* args);
+
+// Runs the operation named by cmdtype on st (sim_run) and returns its reply.
+// A code that is an administration command without a handler answers
 // "operation not supported by this server: <name>"; any other code
 // "unknown command code <n>".
 SimReply sim_dispatch(SimState& st, int32_t cmdtype, const TqxObj* args);
@@ -59,3 +93,19 @@ TqxPtr sim_number(int32_t value);
 TqxPtr sim_yesno(bool value);
 // The current time as the state records it.
 int32_t sim_now();
+
+// Argument helpers: each gives what the handler asked for, or fails the
+// reply and gives null.
+
+// The request's argvobj when it is an object of that type; else fails with msg.
+const TqxObj* sim_arg_obj(const TqxObj* args, std::string_view type, SimReply& reply, std::string_view msg);
+
+// The object of the collection whose key is name; else fails with
+// "<Noun> <name> does not exist" (noun "device" gives "Device tty9 ...").
+TqxObj* sim_need(const SimState& st, SimObjs SimState::*objs, const std::string& name, std::string_view noun,
+                 SimReply& reply);
+
+// The object of the collection named by argchr1: fails with
+// "No <noun> specified" when argchr1 is empty, else as sim_need.
+TqxObj* sim_arg_need(const SimState& st, const TqxObj* args, SimObjs SimState::*objs, std::string_view noun,
+                     SimReply& reply);

@@ -1,9 +1,9 @@
 // Configuration operations on the server's own INI file (lib/zemsrv.ini).
 
-#include "admclient/adm_codes.h"
 #include "common/cm_path.h"
 #include "config/cfg_obj.h"
 #include "config/ini.h"
+#include "object/adm_codes.h"
 #include "sim/handlers.h"
 #include "util/kut_string.h"
 
@@ -13,12 +13,7 @@ std::string server_ini(const SimState& st) { return cm_path_sysini_file(st.home)
 
 // The obj-ini of the request, or null after failing the reply.
 const TqxObj* need_ini(const TqxObj* args, SimReply& reply) {
-  const TqxObj* ini = Tqx_Get_Obj(args, "argvobj");
-  if (ini == nullptr || !Tqx_Is_Obj_Type(ini, "obj-ini")) {
-    sim_fail(reply, "No configuration object supplied");
-    return nullptr;
-  }
-  return ini;
+  return sim_arg_obj(args, "obj-ini", reply, "No configuration object supplied");
 }
 
 void cfg_list(SimState& st, const TqxObj* args, SimReply& reply) {
@@ -85,9 +80,15 @@ void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
   sim_fail(reply, "This object does not exist: " + object);
 }
 
+// The INI file is the store of these operations: those that change it write
+// it themselves, and none touches the state.
 constexpr SimOp kOps[] = {
-    {ADM_CFGLIST, cfg_list},   {ADM_CFGGET, cfg_get}, {ADM_CFGSET, cfg_set},
-    {ADM_CFGCHECK, cfg_check}, {ADM_CFGDEL, cfg_delete}, {ADM_CFGRLD, cfg_reload},
+    {ADM_CFGLIST, cfg_list, SimEffect::reads},
+    {ADM_CFGGET, cfg_get, SimEffect::reads},
+    {ADM_CFGSET, cfg_set, SimEffect::reads},
+    {ADM_CFGCHECK, cfg_check, SimEffect::reads},
+    {ADM_CFGDEL, cfg_delete, SimEffect::reads},
+    {ADM_CFGRLD, cfg_reload, SimEffect::reads},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Database operations: the field descriptions of the server's tables.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/dbs_tables.h"
 #include "sim/handlers.h"
 
@@ -29,7 +29,7 @@ void dbs_fields(SimState& /*st*/, const TqxObj* args, SimReply& reply) {
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_DBSFLD, dbs_fields},
+    {ADM_DBSFLD, dbs_fields, SimEffect::reads},
 };
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 #include <cerrno>
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
+#include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/handlers.h"
 #include "util/errno_text.h"
@@ -14,29 +15,14 @@
 
 namespace {
 
-// The device named by argchr1, or null after failing the reply.
+// The device, or the destination (device queue or class), named by argchr1;
+// null after failing the reply.
 TqxObj* need_device(SimState& st, const TqxObj* args, SimReply& reply) {
-  const std::string name = sim_text(args, "argchr1");
-  if (name.empty()) {
-    sim_fail(reply, "No device specified");
-    return nullptr;
-  }
-  TqxObj* dev = sim_find_device(st, name);
-  if (dev == nullptr) sim_fail(reply, "Device " + name + " does not exist");
-  return dev;
+  return sim_arg_need(st, args, &SimState::devices, "device", reply);
 }
 
-// The destination (device queue or class) named by argchr1, or null after
-// failing the reply.
 TqxObj* need_dest(SimState& st, const TqxObj* args, SimReply& reply) {
-  const std::string name = sim_text(args, "argchr1");
-  if (name.empty()) {
-    sim_fail(reply, "No destination specified");
-    return nullptr;
-  }
-  TqxObj* q = sim_find_queue(st, name);
-  if (q == nullptr) sim_fail(reply, "Destination " + name + " does not exist");
-  return q;
+  return sim_arg_need(st, args, &SimState::queues, "destination", reply);
 }
 
 void set_enabled(SimState& st, const TqxObj* args, SimReply& reply, bool on) {
@@ -47,7 +33,6 @@ void set_enabled(SimState& st, const TqxObj* args, SimReply& reply, bool on) {
   Tqx_Set_Time(dev, "esince", sim_now());
   Tqx_Set_Char(dev, "ereason", on ? "" : sim_text(args, "argchr2").c_str());
   sim_refresh_devstate(dev);
-  st.dirty = true;
 }
 
 void dev_enable(SimState& st, const TqxObj* args, SimReply& reply) { set_enabled(st, args, reply, true); }
@@ -63,12 +48,11 @@ void set_sending(SimState& st, const TqxObj* args, SimReply& reply, bool on) {
   Tqx_Set_Bool(q, "sending", on ? 1 : 0);
   Tqx_Set_Time(q, "ssince", now);
   Tqx_Set_Char(q, "sreason", reason.c_str());
-  if (TqxObj* dev = sim_find_device(st, sim_text(q, "qname"))) {
+  if (TqxObj* dev = sim_find(st, &SimState::devices, sim_text(q, "qname"))) {
     Tqx_Set_Bool(dev, "sending", on ? 1 : 0);
     Tqx_Set_Time(dev, "ssince", now);
     Tqx_Set_Char(dev, "sreason", reason.c_str());
   }
-  st.dirty = true;
 }
 
 void dev_send(SimState& st, const TqxObj* args, SimReply& reply) { set_sending(st, args, reply, true); }
@@ -80,7 +64,6 @@ void set_recving(SimState& st, const TqxObj* args, SimReply& reply, bool on) {
   Tqx_Set_Bool(dev, "recving", on ? 1 : 0);
   Tqx_Set_Time(dev, "rsince", sim_now());
   Tqx_Set_Char(dev, "rreason", on ? "" : sim_text(args, "argchr2").c_str());
-  st.dirty = true;
 }
 
 void dev_recv(SimState& st, const TqxObj* args, SimReply& reply) { set_recving(st, args, reply, true); }
@@ -91,7 +74,7 @@ void dev_norecv(SimState& st, const TqxObj* args, SimReply& reply) { set_recving
 int check_device(SimState& st, TqxObj* dev, bool check, SimReply& reply) {
   const std::string name = sim_text(dev, "destname");
   const std::string fimname = sim_text(dev, "fim");
-  const TqxObj* fim = sim_find_fim(st, fimname);
+  const TqxObj* fim = sim_find(st, &SimState::fims, fimname);
   if (fim == nullptr) {
     sim_fail(reply, "Unknown FIM " + fimname);
     return -1;
@@ -100,7 +83,7 @@ int check_device(SimState& st, TqxObj* dev, bool check, SimReply& reply) {
   const int32_t flags = Tqx_Get_Word(fim, "fimflags");
   Tqx_Set_Word(dev, "fimflags", flags);
   const std::string line = sim_text(dev, "device");
-  if ((flags & SIM_FIM_DEVICE) != 0 && line.empty()) {
+  if ((flags & CM_FIM_DEVICE) != 0 && line.empty()) {
     sim_fail(reply, "FIM " + fimname + " needs a device");
     return -1;
   }
@@ -110,30 +93,28 @@ int check_device(SimState& st, TqxObj* dev, bool check, SimReply& reply) {
   }
   const std::string master = sim_text(dev, "destmast");
   if (!master.empty()) {
-    if (Kut_strccmp(master, name) == 0 || sim_find_device(st, master) == nullptr) {
+    if (Kut_strccmp(master, name) == 0 || sim_find(st, &SimState::devices, master) == nullptr) {
       sim_fail(reply, "Master device " + master + " does not exist");
       return -1;
     }
-    Tqx_Set_Enum(dev, "devmode", SIM_DVM_SLAVE);
+    Tqx_Set_Enum(dev, "devmode", kDvmSlave);
   }
-  if ((flags & SIM_FIM_INBOX) != 0 && sim_text(dev, "inbox").empty()) {
+  if ((flags & CM_FIM_INBOX) != 0 && sim_text(dev, "inbox").empty()) {
     Tqx_Set_Char(dev, "inbox", Kut_zem_adm_name());
   }
   return 0;
 }
 
 void dev_add(SimState& st, const TqxObj* args, SimReply& reply) {
-  TqxPtr dev(Tqx_Copy_Obj(Tqx_Get_Obj(args, "argvobj")));
-  if (!dev || !Tqx_Is_Obj_Type(dev.get(), "obj-dstat")) {
-    sim_fail(reply, "No device object supplied");
-    return;
-  }
+  const TqxObj* given = sim_arg_obj(args, "obj-dstat", reply, "No device object supplied");
+  if (given == nullptr) return;
+  TqxPtr dev(Tqx_Copy_Obj(given));
   const std::string name = sim_text(dev.get(), "destname");
   if (name.empty()) {
     sim_fail(reply, "No device specified");
     return;
   }
-  if (sim_find_queue(st, name) != nullptr) {
+  if (sim_find(st, &SimState::queues, name) != nullptr) {
     sim_fail(reply, "Destination " + name + " already exists");
     return;
   }
@@ -156,34 +137,25 @@ void dev_add(SimState& st, const TqxObj* args, SimReply& reply) {
   st.queues.push_back(sim_device_queue(dev.get(), now));
   st.devices.push_back(std::move(dev));
   if (make_default) sim_set_default(st, name);
-  st.dirty = true;
 }
 
 void dev_update(SimState& st, const TqxObj* args, SimReply& reply) {
-  const TqxObj* upd = Tqx_Get_Obj(args, "argvobj");
-  if (upd == nullptr || !Tqx_Is_Obj_Type(upd, "obj-dstat")) {
-    sim_fail(reply, "No device object supplied");
-    return;
-  }
+  const TqxObj* upd = sim_arg_obj(args, "obj-dstat", reply, "No device object supplied");
+  if (upd == nullptr) return;
   const std::string name = sim_text(upd, "destname");
-  TqxObj* old = sim_find_device(st, name);
-  if (old == nullptr) {
-    sim_fail(reply, "Device " + name + " does not exist");
-    return;
-  }
-  // Work on a copy, so that a refused update changes nothing.
-  TqxPtr dev(Tqx_Copy_Obj(old));
+  TqxObj* dev = sim_need(st, &SimState::devices, name, "device", reply);
+  if (dev == nullptr) return;
   for (const char* field : {"destdesc", "fax", "fim", "device", "destmast", "rnp", "inbox", "script"}) {
     const std::string value = sim_text(upd, field);
-    if (!value.empty()) Tqx_Set_Char(dev.get(), field, value.c_str());
+    if (!value.empty()) Tqx_Set_Char(dev, field, value.c_str());
   }
   for (const char* field : {"speed", "spkr", "flow", "timeout"}) {
-    if (Tqx_Get_Word(upd, field) != -1) Tqx_Set_Word(dev.get(), field, Tqx_Get_Word(upd, field));
+    if (Tqx_Get_Word(upd, field) != -1) Tqx_Set_Word(dev, field, Tqx_Get_Word(upd, field));
   }
   const int32_t devmode = Tqx_Get_Enum(upd, "devmode");
-  if (devmode != -1) Tqx_Set_Enum(dev.get(), "devmode", devmode);
-  if (devmode == SIM_DVM_MASTER) Tqx_Set_Char(dev.get(), "destmast", "");
-  if (check_device(st, dev.get(), Tqx_Get_Bool(args, "argbool") == 1, reply) != 0) return;
+  if (devmode != -1) Tqx_Set_Enum(dev, "devmode", devmode);
+  if (devmode == kDvmMaster) Tqx_Set_Char(dev, "destmast", "");
+  if (check_device(st, dev, Tqx_Get_Bool(args, "argbool") == 1, reply) != 0) return;
 
   const int32_t now = sim_now();
   struct Switch {
@@ -194,18 +166,18 @@ void dev_update(SimState& st, const TqxObj* args, SimReply& reply) {
   for (const Switch& s : {Switch{"enabled", "esince", "ereason"}, Switch{"sending", "ssince", "sreason"},
                           Switch{"recving", "rsince", "rreason"}}) {
     const int32_t value = Tqx_Get_Bool(upd, s.field);
-    if (value == -1 || value == Tqx_Get_Bool(dev.get(), s.field)) continue;
-    Tqx_Set_Bool(dev.get(), s.field, value);
-    Tqx_Set_Time(dev.get(), s.since, now);
-    Tqx_Set_Char(dev.get(), s.reason, "");
+    if (value == -1 || value == Tqx_Get_Bool(dev, s.field)) continue;
+    Tqx_Set_Bool(dev, s.field, value);
+    Tqx_Set_Time(dev, s.since, now);
+    Tqx_Set_Char(dev, s.reason, "");
   }
-  if (Tqx_Get_Bool(upd, "enabled") == 1) Tqx_Set_Bool(dev.get(), "tmpdwn", 0);
-  sim_refresh_devstate(dev.get());
+  if (Tqx_Get_Bool(upd, "enabled") == 1) Tqx_Set_Bool(dev, "tmpdwn", 0);
+  sim_refresh_devstate(dev);
 
-  TqxObj* q = sim_find_queue(st, name);
+  TqxObj* q = sim_find(st, &SimState::queues, name);
   const int32_t accepting = Tqx_Get_Bool(upd, "accepting");
   if (accepting != -1) {
-    Tqx_Set_Bool(dev.get(), "accepting", accepting);
+    Tqx_Set_Bool(dev, "accepting", accepting);
     if (q != nullptr && Tqx_Get_Bool(q, "accepting") != accepting) {
       Tqx_Set_Bool(q, "accepting", accepting);
       Tqx_Set_Time(q, "asince", now);
@@ -213,19 +185,15 @@ void dev_update(SimState& st, const TqxObj* args, SimReply& reply) {
     }
   }
   if (q != nullptr) {
-    Tqx_Set_Char(q, "qdesc", Tqx_Get_Char(dev.get(), "destdesc"));
-    Tqx_Set_Char(q, "device", Tqx_Get_Char(dev.get(), "device"));
-    Tqx_Set_Word(q, "fimflags", Tqx_Get_Word(dev.get(), "fimflags"));
-    Tqx_Set_Bool(q, "sending", Tqx_Get_Bool(dev.get(), "sending"));
-    Tqx_Set_Time(q, "ssince", Tqx_Get_Time(dev.get(), "ssince"));
+    Tqx_Set_Char(q, "qdesc", Tqx_Get_Char(dev, "destdesc"));
+    Tqx_Set_Char(q, "device", Tqx_Get_Char(dev, "device"));
+    Tqx_Set_Word(q, "fimflags", Tqx_Get_Word(dev, "fimflags"));
+    Tqx_Set_Bool(q, "sending", Tqx_Get_Bool(dev, "sending"));
+    Tqx_Set_Time(q, "ssince", Tqx_Get_Time(dev, "ssince"));
   }
   const int32_t dflt = Tqx_Get_Bool(upd, "dfltdest");
-  for (TqxPtr& d : st.devices) {
-    if (d.get() == old) d = std::move(dev);
-  }
   if (dflt == 1) sim_set_default(st, name);
   if (dflt == 0 && Kut_strccmp(st.defq, name) == 0) sim_set_default(st, "");
-  st.dirty = true;
 }
 
 void dev_delete(SimState& st, const TqxObj* args, SimReply& reply) {
@@ -255,12 +223,11 @@ void dev_delete(SimState& st, const TqxObj* args, SimReply& reply) {
       Tqx_Set_Enum(d.get(), "devmode", -1);
     }
   }
-  if (TqxObj* q = sim_find_queue(st, name)) {
+  if (TqxObj* q = sim_find(st, &SimState::queues, name)) {
     sim_drop_queue(st, q);
   } else {
     sim_remove(st.devices, dev);
   }
-  st.dirty = true;
 }
 
 void dev_get(SimState& st, const TqxObj* args, SimReply& reply) {
@@ -272,11 +239,19 @@ void dev_list(SimState& st, const TqxObj* /*args*/, SimReply& reply) { reply.obj
 void fim_list(SimState& st, const TqxObj* /*args*/, SimReply& reply) { reply.obj = sim_copy_bag(st.fims); }
 
 constexpr SimOp kOps[] = {
-    {ADM_DEVENA, dev_enable},    {ADM_DEVDIS, dev_disable}, {ADM_DEVSEND, dev_send},
-    {ADM_DEVNOSEND, dev_nosend}, {ADM_DEVRECV, dev_recv},   {ADM_DEVNORECV, dev_norecv},
-    {ADM_DEVADD, dev_add},       {ADM_DEVUPD, dev_update},  {ADM_DEVDEL, dev_delete},
-    {ADM_DEVGET, dev_get},       {ADM_DEVSTATUS, dev_get},  {ADM_DEVLIST, dev_list},
-    {ADM_FIMLIST, fim_list},
+    {ADM_DEVENA, dev_enable, SimEffect::changes},
+    {ADM_DEVDIS, dev_disable, SimEffect::changes},
+    {ADM_DEVSEND, dev_send, SimEffect::changes},
+    {ADM_DEVNOSEND, dev_nosend, SimEffect::changes},
+    {ADM_DEVRECV, dev_recv, SimEffect::changes},
+    {ADM_DEVNORECV, dev_norecv, SimEffect::changes},
+    {ADM_DEVADD, dev_add, SimEffect::changes},
+    {ADM_DEVUPD, dev_update, SimEffect::changes},
+    {ADM_DEVDEL, dev_delete, SimEffect::changes},
+    {ADM_DEVGET, dev_get, SimEffect::reads},
+    {ADM_DEVSTATUS, dev_get, SimEffect::reads},
+    {ADM_DEVLIST, dev_list, SimEffect::reads},
+    {ADM_FIMLIST, fim_list, SimEffect::reads},
 };
 
 }  // namespace

@@ -2,31 +2,27 @@
 // reject, update, delete, get and list, the default destination, and the
 // class members.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
+#include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/handlers.h"
 #include "util/kut_string.h"
 
 namespace {
 
-// The queue named by argchr1, or null after failing the reply.
+// The destination (device queue or class) named by argchr1, or null after
+// failing the reply.
 TqxObj* need_queue(SimState& st, const TqxObj* args, SimReply& reply) {
-  const std::string name = sim_text(args, "argchr1");
-  if (name.empty()) {
-    sim_fail(reply, "No destination specified");
-    return nullptr;
-  }
-  TqxObj* q = sim_find_queue(st, name);
-  if (q == nullptr) sim_fail(reply, "Destination " + name + " does not exist");
-  return q;
+  return sim_arg_need(st, args, &SimState::queues, "destination", reply);
 }
 
 void set_accepting(SimState& st, TqxObj* q, bool on, const std::string& reason) {
   Tqx_Set_Bool(q, "accepting", on ? 1 : 0);
   Tqx_Set_Time(q, "asince", sim_now());
   Tqx_Set_Char(q, "areason", on ? "" : reason.c_str());
-  if (TqxObj* dev = sim_find_device(st, sim_text(q, "qname"))) Tqx_Set_Bool(dev, "accepting", on ? 1 : 0);
-  st.dirty = true;
+  if (TqxObj* dev = sim_find(st, &SimState::devices, sim_text(q, "qname"))) {
+    Tqx_Set_Bool(dev, "accepting", on ? 1 : 0);
+  }
 }
 
 void que_accept(SimState& st, const TqxObj* args, SimReply& reply) {
@@ -49,34 +45,27 @@ void apply_settings(SimState& st, TqxObj* q, const TqxObj* settings) {
     Tqx_Set_Bool(q, "sending", sending);
     Tqx_Set_Time(q, "ssince", sim_now());
     Tqx_Set_Char(q, "sreason", "");
-    if (TqxObj* dev = sim_find_device(st, sim_text(q, "qname"))) Tqx_Set_Bool(dev, "sending", sending);
+    if (TqxObj* dev = sim_find(st, &SimState::devices, sim_text(q, "qname"))) {
+      Tqx_Set_Bool(dev, "sending", sending);
+    }
   }
   const std::string name = sim_text(q, "qname");
   const int32_t dflt = Tqx_Get_Bool(settings, "dfltdest");
   if (dflt == 1) sim_set_default(st, name);
   if (dflt == 0 && Kut_strccmp(st.defq, name) == 0) sim_set_default(st, "");
-  st.dirty = true;
 }
 
 void que_update(SimState& st, const TqxObj* args, SimReply& reply) {
-  const TqxObj* settings = Tqx_Get_Obj(args, "argvobj");
-  if (settings == nullptr || !Tqx_Is_Obj_Type(settings, "obj-qstat")) {
-    sim_fail(reply, "No queue object supplied");
-    return;
-  }
-  const std::string name = sim_text(settings, "qname");
-  TqxObj* q = sim_find_queue(st, name);
-  if (q == nullptr) {
-    sim_fail(reply, "Destination " + name + " does not exist");
-    return;
-  }
-  apply_settings(st, q, settings);
+  const TqxObj* settings = sim_arg_obj(args, "obj-qstat", reply, "No queue object supplied");
+  if (settings == nullptr) return;
+  TqxObj* q = sim_need(st, &SimState::queues, sim_text(settings, "qname"), "destination", reply);
+  if (q != nullptr) apply_settings(st, q, settings);
 }
 
 void que_delete(SimState& st, const TqxObj* args, SimReply& reply) {
   TqxObj* q = need_queue(st, args, reply);
   if (q == nullptr) return;
-  if (Tqx_Get_Enum(q, "qtype") != SIM_QUE_CLASS) {
+  if (Tqx_Get_Enum(q, "qtype") != kQueClass) {
     sim_fail(reply, "Destination " + sim_text(q, "qname") + " is a device, not a class");
     return;
   }
@@ -90,7 +79,7 @@ void que_get(SimState& st, const TqxObj* args, SimReply& reply) {
 void que_list(SimState& st, const TqxObj* /*args*/, SimReply& reply) { reply.obj = sim_copy_bag(st.queues); }
 
 void que_get_default(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
-  TqxObj* q = sim_find_queue(st, st.defq);
+  TqxObj* q = sim_find(st, &SimState::queues, st.defq);
   if (q == nullptr) {
     sim_fail(reply, "No default destination");
     return;
@@ -112,13 +101,10 @@ void cls_add(SimState& st, const TqxObj* args, SimReply& reply) {
     sim_fail(reply, "No class specified");
     return;
   }
-  const TqxObj* dev = sim_find_device(st, device);
-  if (dev == nullptr) {
-    sim_fail(reply, "Device " + device + " does not exist");
-    return;
-  }
-  TqxObj* q = sim_find_queue(st, name);
-  if (q != nullptr && Tqx_Get_Enum(q, "qtype") != SIM_QUE_CLASS) {
+  const TqxObj* dev = sim_need(st, &SimState::devices, device, "device", reply);
+  if (dev == nullptr) return;
+  TqxObj* q = sim_find(st, &SimState::queues, name);
+  if (q != nullptr && Tqx_Get_Enum(q, "qtype") != kQueClass) {
     sim_fail(reply, "Destination " + name + " is a device, not a class");
     return;
   }
@@ -131,7 +117,7 @@ void cls_add(SimState& st, const TqxObj* args, SimReply& reply) {
     TqxPtr cls(Tqx_Build_Obj("obj-qstat"));
     const int32_t now = sim_now();
     Tqx_Set_Char(cls.get(), "qname", name.c_str());
-    Tqx_Set_Enum(cls.get(), "qtype", SIM_QUE_CLASS);
+    Tqx_Set_Enum(cls.get(), "qtype", kQueClass);
     Tqx_Set_Bool(cls.get(), "dfltdest", 0);
     Tqx_Set_Bool(cls.get(), "accepting", 1);
     Tqx_Set_Bool(cls.get(), "sending", 1);
@@ -152,8 +138,8 @@ void cls_delete(SimState& st, const TqxObj* args, SimReply& reply) {
   const TqxObj* member = Tqx_Get_Obj(args, "argvobj");
   const std::string name = sim_text(member, "qname");
   const std::string device = sim_text(member, "dname");
-  TqxObj* q = sim_find_queue(st, name);
-  if (q == nullptr || Tqx_Get_Enum(q, "qtype") != SIM_QUE_CLASS) {
+  TqxObj* q = sim_find(st, &SimState::queues, name);
+  if (q == nullptr || Tqx_Get_Enum(q, "qtype") != kQueClass) {
     sim_fail(reply, "Class " + name + " does not exist");
     return;
   }
@@ -163,15 +149,20 @@ void cls_delete(SimState& st, const TqxObj* args, SimReply& reply) {
   }
   const int32_t left = Tqx_Bcount(sim_members(q));
   if (left == 0) sim_drop_queue(st, q);
-  st.dirty = true;
   reply.obj = sim_number(left);
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_QUEACC, que_accept},      {ADM_QUEREJ, que_reject},         {ADM_QUEUPD, que_update},
-    {ADM_QUEDEL, que_delete},      {ADM_QUEGET, que_get},            {ADM_QUELIST, que_list},
-    {ADM_QUEGDF, que_get_default}, {ADM_QUESDF, que_set_default},    {ADM_CLSADD, cls_add},
-    {ADM_CLSDEL, cls_delete},
+    {ADM_QUEACC, que_accept, SimEffect::changes},
+    {ADM_QUEREJ, que_reject, SimEffect::changes},
+    {ADM_QUEUPD, que_update, SimEffect::changes},
+    {ADM_QUEDEL, que_delete, SimEffect::changes},
+    {ADM_QUEGET, que_get, SimEffect::reads},
+    {ADM_QUELIST, que_list, SimEffect::reads},
+    {ADM_QUEGDF, que_get_default, SimEffect::reads},
+    {ADM_QUESDF, que_set_default, SimEffect::changes},
+    {ADM_CLSADD, cls_add, SimEffect::changes},
+    {ADM_CLSDEL, cls_delete, SimEffect::changes},
 };
 
 }  // namespace

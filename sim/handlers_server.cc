@@ -1,6 +1,6 @@
 // Server operations: the running check and the server information.
 
-#include "admclient/adm_codes.h"
+#include "object/adm_codes.h"
 #include "sim/handlers.h"
 #include "util/kut_env.h"
 
@@ -30,8 +30,8 @@ void srv_info(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_SRVCHECK, srv_check},
-    {ADM_SRVINFO, srv_info},
+    {ADM_SRVCHECK, srv_check, SimEffect::reads},
+    {ADM_SRVINFO, srv_info, SimEffect::reads},
 };
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "sim/handlers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
-#include "admclient/adm_codes.h"
 #include "common/cm_path.h"
+#include "object/adm_codes.h"
+#include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/init.h"
 
@@ -24,6 +28,26 @@ TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
 TqxPtr with_obj(TqxPtr req, TqxPtr obj) {
   Tqx_Set_Obj(req.get(), "argvobj", obj.release());
   return req;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ino_t inode(const std::string& path) {
+  struct stat sb {};
+  EXPECT_EQ(0, ::stat(path.c_str(), &sb)) << path;
+  return sb.st_ino;
+}
+
+// The state document of st.
+std::string text_of(const SimState& st) {
+  std::string text, err;
+  EXPECT_EQ(0, sim_state_text(st, text, err)) << err;
+  return text;
 }
 
 TqxPtr qstat(const char* name) {
@@ -47,18 +71,30 @@ TqxPtr dstat(const char* name, const char* fim, const char* device) {
   return d;
 }
 
+// Each case works on a sample installation of its own, loaded as the server
+// loads it.
 class HandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = std::filesystem::temp_directory_path() / ("tqxsim-h-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home_);
-    st_.home = home_;
-    sim_sample_state(st_);
+    std::string err;
+    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
+    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
   }
   void TearDown() override { std::filesystem::remove_all(home_); }
 
   SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   int32_t number(const SimReply& r) { return Tqx_Get_Word(r.obj.get(), "argword"); }
+  TqxObj* device(std::string_view name) { return sim_find(st_, &SimState::devices, name); }
+  TqxObj* queue(std::string_view name) { return sim_find(st_, &SimState::queues, name); }
+  // The state as the file holds it now.
+  SimState saved() {
+    SimState st;
+    std::string err;
+    EXPECT_EQ(0, sim_state_load(home_, st, err)) << err;
+    return st;
+  }
 
   std::string home_;
   SimState st_;
@@ -66,12 +102,25 @@ class HandlersTest : public ::testing::Test {
 
 TEST_F(HandlersTest, EveryCodeHasOneHandler) {
   std::set<int32_t> seen;
-  for (auto family : {sim_ops_device, sim_ops_queue, sim_ops_config, sim_ops_server, sim_ops_dbs}) {
-    for (const SimOp& op : family()) {
+  std::set<std::string> families;
+  for (const SimFamily& family : sim_families()) {
+    families.insert(family.name);
+    for (const SimOp& op : family.ops()) {
       EXPECT_TRUE(seen.insert(op.cmdtype).second) << op.cmdtype;
       EXPECT_STRNE("-1", Tqx_Enum_To_Str(op.cmdtype));
+      EXPECT_EQ(&op, sim_find_op(op.cmdtype));
     }
   }
+  // Every sim/handlers_<family>.cc of the source tree is a family.
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TQX_SOURCE_DIR) / "sim")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("handlers_") && name.ends_with(".cc") && !name.ends_with("_test.cc")) {
+      files.insert(name.substr(9, name.size() - 12));
+    }
+  }
+  EXPECT_EQ(files, families);
+  EXPECT_EQ(5u, families.size());
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
@@ -85,7 +134,7 @@ TEST_F(HandlersTest, UnservedOperationsSayWhich) {
 
 TEST_F(HandlersTest, DisableRecordsReasonAndTimeEnableClearsThem) {
   ASSERT_EQ(SIM_OK, run(ADM_DEVDIS, args({{"argchr1", "TTY1"}, {"argchr2", "line noise"}})).result);
-  TqxObj* dev = sim_find_device(st_, "tty1");
+  TqxObj* dev = device("tty1");
   EXPECT_EQ(0, Tqx_Get_Bool(dev, "enabled"));
   EXPECT_EQ("line noise", sim_text(dev, "ereason"));
   EXPECT_GT(Tqx_Get_Time(dev, "esince"), 1767603600);
@@ -93,7 +142,7 @@ TEST_F(HandlersTest, DisableRecordsReasonAndTimeEnableClearsThem) {
   ASSERT_EQ(SIM_OK, run(ADM_DEVENA, args({{"argchr1", "tty1"}})).result);
   EXPECT_EQ(1, Tqx_Get_Bool(dev, "enabled"));
   EXPECT_EQ("", sim_text(dev, "ereason"));
-  EXPECT_TRUE(st_.dirty);
+  EXPECT_EQ(1, Tqx_Get_Bool(sim_find(saved(), &SimState::devices, "tty1"), "enabled"));
 }
 
 TEST_F(HandlersTest, StateSwitchesOfUnknownDestinationsFail) {
@@ -112,15 +161,35 @@ TEST_F(HandlersTest, StateSwitchesOfUnknownDestinationsFail) {
   }
 }
 
+// The shared argument checks answer in the words of each operation.
+TEST_F(HandlersTest, MissingArgumentsAreNamed) {
+  struct Case {
+    int32_t code;
+    const char* msg;
+  } cases[] = {
+      {ADM_DEVDIS, "No device specified"},       {ADM_DEVNOSEND, "No destination specified"},
+      {ADM_QUEREJ, "No destination specified"},  {ADM_DEVADD, "No device object supplied"},
+      {ADM_DEVUPD, "No device object supplied"}, {ADM_QUEUPD, "No queue object supplied"},
+      {ADM_CFGSET, "No configuration object supplied"},
+  };
+  for (const Case& c : cases) {
+    for (const TqxPtr& req : {args({}), with_obj(args({}), member("fax", "tty1"))}) {
+      SimReply r = run(c.code, req);
+      EXPECT_EQ(SIM_FAILED, r.result) << c.code;
+      EXPECT_EQ(c.msg, r.errmsg) << c.code;
+    }
+  }
+}
+
 TEST_F(HandlersTest, SendAndAcceptFollowQueueAndDevice) {
   ASSERT_EQ(SIM_OK, run(ADM_DEVNOSEND, args({{"argchr1", "tty3"}, {"argchr2", "toner"}})).result);
-  EXPECT_EQ(0, Tqx_Get_Bool(sim_find_device(st_, "tty3"), "sending"));
-  EXPECT_EQ("toner", sim_text(sim_find_queue(st_, "tty3"), "sreason"));
+  EXPECT_EQ(0, Tqx_Get_Bool(device("tty3"), "sending"));
+  EXPECT_EQ("toner", sim_text(queue("tty3"), "sreason"));
   ASSERT_EQ(SIM_OK, run(ADM_QUEREJ, args({{"argchr1", "fax"}, {"argchr2", "full"}})).result);
-  EXPECT_EQ(0, Tqx_Get_Bool(sim_find_queue(st_, "fax"), "accepting"));
-  EXPECT_EQ("full", sim_text(sim_find_queue(st_, "fax"), "areason"));
+  EXPECT_EQ(0, Tqx_Get_Bool(queue("fax"), "accepting"));
+  EXPECT_EQ("full", sim_text(queue("fax"), "areason"));
   ASSERT_EQ(SIM_OK, run(ADM_DEVNORECV, args({{"argchr1", "tty1"}})).result);
-  EXPECT_EQ(0, Tqx_Get_Bool(sim_find_device(st_, "tty1"), "recving"));
+  EXPECT_EQ(0, Tqx_Get_Bool(device("tty1"), "recving"));
 }
 
 TEST_F(HandlersTest, ClassIsCreatedOnFirstAddAndDeletedWithItsLastDevice) {
@@ -140,7 +209,7 @@ TEST_F(HandlersTest, ClassIsCreatedOnFirstAddAndDeletedWithItsLastDevice) {
   EXPECT_EQ("Device tty3 is not a member of class night", r.errmsg);
   r = run(ADM_CLSDEL, with_obj(args({}), member("night", "mail1")));
   EXPECT_EQ(0, number(r));
-  EXPECT_EQ(nullptr, sim_find_queue(st_, "night"));
+  EXPECT_EQ(nullptr, queue("night"));
 }
 
 TEST_F(HandlersTest, DeviceAddChecksNamesAndFims) {
@@ -163,11 +232,11 @@ TEST_F(HandlersTest, DeviceAddChecksNamesAndFims) {
   Tqx_Set_Bool(dev.get(), "dfltdest", 1);
   SimReply r = run(ADM_DEVADD, with_obj(args({}), std::move(dev)));
   ASSERT_EQ(SIM_OK, r.result) << r.errmsg;
-  TqxObj* added = sim_find_device(st_, "tty9");
+  TqxObj* added = device("tty9");
   EXPECT_EQ("cx", sim_text(added, "fim"));
   EXPECT_EQ(1, Tqx_Get_Bool(added, "enabled"));
   EXPECT_EQ("telqor", sim_text(added, "inbox"));
-  EXPECT_EQ(SIM_QUE_DEVICE, Tqx_Get_Enum(sim_find_queue(st_, "tty9"), "qtype"));
+  EXPECT_EQ(kQueDevice, Tqx_Get_Enum(queue("tty9"), "qtype"));
   EXPECT_EQ("tty9", st_.defq);
 }
 
@@ -178,19 +247,19 @@ TEST_F(HandlersTest, DeviceUpdateChangesOnlyWhatIsGiven) {
   Tqx_Set_Bool(upd.get(), "accepting", 0);
   SimReply r = run(ADM_DEVUPD, with_obj(args({}), std::move(upd)));
   ASSERT_EQ(SIM_OK, r.result) << r.errmsg;
-  TqxObj* dev = sim_find_device(st_, "tty1");
+  TqxObj* dev = device("tty1");
   EXPECT_EQ("Renamed", sim_text(dev, "destdesc"));
   EXPECT_EQ("/dev/ttyS0", sim_text(dev, "device"));
-  EXPECT_EQ(0, Tqx_Get_Bool(sim_find_queue(st_, "tty1"), "accepting"));
+  EXPECT_EQ(0, Tqx_Get_Bool(queue("tty1"), "accepting"));
 }
 
 TEST_F(HandlersTest, DeviceDeleteRespectsClassesAndSlavesUnlessOverridden) {
   EXPECT_EQ("Device tty1 is the master of tty2", run(ADM_DEVDEL, args({{"argchr1", "tty1"}})).errmsg);
   EXPECT_EQ("Device tty3 is a member of class spare", run(ADM_DEVDEL, args({{"argchr1", "tty3"}})).errmsg);
   ASSERT_EQ(SIM_OK, run(ADM_DEVDEL, args({{"argchr1", "tty3"}, {"argbool", "true"}})).result);
-  EXPECT_EQ(nullptr, sim_find_device(st_, "tty3"));
-  EXPECT_EQ(nullptr, sim_find_queue(st_, "tty3"));
-  EXPECT_FALSE(sim_is_member(sim_find_queue(st_, "spare"), "tty3"));
+  EXPECT_EQ(nullptr, device("tty3"));
+  EXPECT_EQ(nullptr, queue("tty3"));
+  EXPECT_FALSE(sim_is_member(queue("spare"), "tty3"));
   ASSERT_EQ(SIM_OK, run(ADM_DEVDEL, args({{"argchr1", "mail1"}})).result);
 }
 
@@ -198,7 +267,7 @@ TEST_F(HandlersTest, DefaultDestinationFollowsSetAndDelete) {
   SimReply r = run(ADM_QUEGDF, nullptr);
   EXPECT_EQ("fax", sim_text(r.obj.get(), "qname"));
   ASSERT_EQ(SIM_OK, run(ADM_QUESDF, args({{"argchr1", "spare"}})).result);
-  EXPECT_EQ(0, Tqx_Get_Bool(sim_find_queue(st_, "fax"), "dfltdest"));
+  EXPECT_EQ(0, Tqx_Get_Bool(queue("fax"), "dfltdest"));
   EXPECT_EQ("tty1 is a device", run(ADM_QUEDEL, args({{"argchr1", "tty1"}})).errmsg.substr(12, 16));
   ASSERT_EQ(SIM_OK, run(ADM_QUEDEL, args({{"argchr1", "spare"}})).result);
   r = run(ADM_QUEGDF, nullptr);
@@ -248,8 +317,6 @@ TEST_F(HandlersTest, DbsTablesNameRealFieldsOnce) {
 }
 
 TEST_F(HandlersTest, ConfigurationEntriesOfTheServerFile) {
-  std::string err;
-  ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
   TqxPtr ini(Tqx_Build_Obj("obj-ini"));
   Tqx_Set_Char(ini.get(), "objname", "Fax");
   Tqx_Set_Char(ini.get(), "cfgname", "Retries");
@@ -273,6 +340,58 @@ TEST_F(HandlersTest, ConfigurationEntriesOfTheServerFile) {
   EXPECT_EQ(7, Tqx_Bcount(r.obj.get()));
   EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({{"argchr1", "Fax"}})).result);
   EXPECT_EQ("This object does not exist: Nosuch", run(ADM_CFGRLD, args({{"argchr1", "Nosuch"}})).errmsg);
+}
+
+// The dispatcher's rule: a change that succeeded is in the file, a read
+// leaves the file alone (saving replaces it, so its inode changes).
+TEST_F(HandlersTest, ChangesThatSucceedAreSavedReadsWriteNothing) {
+  const std::string path = sim_state_path(home_);
+  const ino_t before = inode(path);
+  for (int32_t code : {ADM_DEVLIST, ADM_QUELIST, ADM_FIMLIST, ADM_SRVINFO, ADM_QUEGDF}) {
+    ASSERT_EQ(SIM_OK, run(code, nullptr).result) << code;
+  }
+  ASSERT_EQ(SIM_OK, run(ADM_DEVGET, args({{"argchr1", "tty1"}})).result);
+  EXPECT_EQ(before, inode(path));
+
+  ASSERT_EQ(SIM_OK, run(ADM_QUEREJ, args({{"argchr1", "fax"}, {"argchr2", "full"}})).result);
+  EXPECT_NE(before, inode(path));
+  SimState st = saved();
+  EXPECT_EQ("full", sim_text(sim_find(st, &SimState::queues, "fax"), "areason"));
+  EXPECT_EQ(text_of(st_), text_of(st));
+}
+
+// A change that fails half way is undone: memory and file as before.
+TEST_F(HandlersTest, ChangesThatFailAreUndone) {
+  const std::string before = text_of(st_);
+  const std::string file = slurp(sim_state_path(home_));
+  // The update sets the description before it finds the FIM unknown.
+  TqxPtr upd = dstat("tty1", "bogus", "");
+  Tqx_Set_Char(upd.get(), "destdesc", "Changed");
+  EXPECT_EQ("Unknown FIM bogus", run(ADM_DEVUPD, with_obj(args({}), std::move(upd))).errmsg);
+  EXPECT_EQ("Main fax line", sim_text(device("tty1"), "destdesc"));
+
+  const SimOp wreck{ADM_DEVDEL,
+                    [](SimState& st, const TqxObj*, SimReply& reply) {
+                      st.devices.clear();
+                      st.defq = "nosuch";
+                      Tqx_Set_Char(st.queues.front().get(), "qdesc", "wrecked");
+                      sim_fail(reply, "refused");
+                    },
+                    SimEffect::changes};
+  EXPECT_EQ("refused", sim_run(st_, wreck, nullptr).errmsg);
+  EXPECT_EQ(before, text_of(st_));
+  EXPECT_EQ(file, slurp(sim_state_path(home_)));
+}
+
+TEST_F(HandlersTest, AChangeThatCannotBeSavedIsRefusedAndUndone) {
+  const std::string before = text_of(st_);
+  // The new file cannot be made where a directory has its name.
+  std::filesystem::create_directory(sim_state_path(home_) + ".new");
+  SimReply r = run(ADM_DEVDIS, args({{"argchr1", "tty1"}}));
+  EXPECT_EQ(SIM_FAILED, r.result);
+  EXPECT_EQ(0u, r.errmsg.find("cannot save server state: cannot write state file ")) << r.errmsg;
+  EXPECT_EQ(before, text_of(st_));
+  EXPECT_EQ(1, Tqx_Get_Bool(device("tty1"), "enabled"));
 }
 
 }  // namespace

@@ -140,12 +140,6 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
   }
 
   SimReply reply = sim_dispatch(st, cmdtype, args);
-  if (st.dirty && sim_state_save(st, err) != 0) {
-    // Go back to what the file holds, so that memory and file agree.
-    std::string reload_err;
-    sim_state_load(st.home, st, reload_err);
-    return sim_error_response(SIM_FAILED, "cannot save server state: " + err, cmdtype);
-  }
   if (reply.result != SIM_OK) return sim_error_response(reply.result, reply.errmsg, cmdtype);
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   Tqx_Set_Enum(rsp.get(), "cmdtype", cmdtype);

@@ -26,8 +26,8 @@ struct SimServerOptions {
 
 // The response envelope for a request document (null: none could be read,
 // with the reason in read_err): the operation's reply, or an error response
-// for a document that is not an administration request. Saves the state when
-// the operation changed it.
+// for a document that is not an administration request. The operation's
+// changes are saved (or undone) by the dispatcher (sim_dispatch).
 TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err);
 
 // An error response: result and errmsg set, cmdtype when it is not -1.

@@ -102,7 +102,7 @@ TEST_F(ServerTest, AnswersRecordsAndKeepsTheChange) {
   SimState reloaded;
   std::string err;
   ASSERT_EQ(0, sim_state_load(home_, reloaded, err)) << err;
-  EXPECT_EQ("noise", sim_text(sim_find_device(reloaded, "tty1"), "ereason"));
+  EXPECT_EQ("noise", sim_text(sim_find(reloaded, &SimState::devices, "tty1"), "ereason"));
 }
 
 TEST_F(ServerTest, BadRequestsGetErrorResponses) {

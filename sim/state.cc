@@ -1,4 +1,4 @@
-// The simulated server's state and its file.
+// The simulated server's state, its collections and its file.
 
 #include "sim/state.h"
 
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/users.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
@@ -17,39 +18,37 @@
 
 namespace {
 
-constexpr const char* kRoot = "tqxsim-state";
-
-// The collections of the file: element name and member of the state.
-struct Collection {
-  const char* name;
-  SimObjs SimState::*objs;
-};
-constexpr Collection kCollections[] = {
-    {"fims", &SimState::fims},
-    {"devices", &SimState::devices},
-    {"queues", &SimState::queues},
-    {"ilog", &SimState::ilog},
-    {"olog", &SimState::olog},
+constexpr SimCollection kCollections[] = {
+    // name      object type     objects             text value        key         mirror
+    {"defq",     nullptr,        nullptr,            &SimState::defq,  nullptr,    nullptr},
+    {"fims",     "obj-fim",      &SimState::fims,    nullptr,          "fimname",  nullptr},
+    {"devices",  "obj-dstat",    &SimState::devices, nullptr,          "destname", nullptr},
+    {"queues",   "obj-qstat",    &SimState::queues,  nullptr,          "qname",    nullptr},
+    {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
+    {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
+    {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
 };
 
-TqxObj* find_by(const SimObjs& objs, std::string_view field, std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const TqxPtr& obj : objs) {
-    const char* value = Tqx_Get_Char(obj.get(), field);
-    if (value != nullptr && Kut_strccmp(value, name) == 0) return obj.get();
+const SimCollection* by_name(std::string_view name) {
+  for (const SimCollection& c : kCollections) {
+    if (name == c.name) return &c;
   }
   return nullptr;
 }
 
-// Appends the group `name` holding the objects' elements to root.
-int add_collection(XdNode* root, const char* name, const SimObjs& objs, std::string& err) {
-  XdNode* group = xd_new_grp(name);
+// Appends the element of the collection to root (none for an unset text).
+int add_collection(XdNode* root, const SimState& st, const SimCollection& c, std::string& err) {
+  if (c.text != nullptr) {
+    if (!(st.*c.text).empty()) xd_add_item(root, xd_new_item(c.name, st.*c.text));
+    return 0;
+  }
+  XdNode* group = xd_new_grp(c.name);
   if (group == nullptr) {
     err = "No memory";
     return -1;
   }
   xd_add_item(root, group);
-  for (const TqxPtr& obj : objs) {
+  for (const TqxPtr& obj : st.*c.objs) {
     XdNode* node = xml_obj_to_xd(obj.get(), err);
     if (node == nullptr) return -1;
     xd_add_item(group, node);
@@ -57,22 +56,55 @@ int add_collection(XdNode* root, const char* name, const SimObjs& objs, std::str
   return 0;
 }
 
-int read_collection(XdNode* group, SimObjs& objs, std::string& err) {
-  for (XdNode* node = group->child; node != nullptr; node = node->next) {
-    TqxObj* obj = xml_xd_to_obj(node, err);
-    if (obj == nullptr) {
-      err = std::string(group->name()) + ": " + err;
+// Reads one collection element into st, replacing what that collection
+// held: 0; 1 when no collection has the element's name; -1 with a message.
+int read_collection(SimState& st, XdNode* elem, std::string& err) {
+  const SimCollection* c = by_name(elem->name());
+  if (c == nullptr) return 1;
+  if (c->text != nullptr) {
+    st.*c->text = elem->value();
+    return 0;
+  }
+  SimObjs objs;
+  for (XdNode* node = elem->child; node != nullptr; node = node->next) {
+    TqxPtr obj(xml_xd_to_obj(node, err));
+    if (!obj) {
+      err = std::string(c->name) + ": " + err;
       return -1;
     }
-    objs.emplace_back(obj);
+    if (!Tqx_Is_Obj_Type(obj.get(), c->objtype)) {
+      err = std::string(c->name) + ": " + Tqx_Object_Type(obj.get()) + " is not " + c->objtype;
+      return -1;
+    }
+    objs.push_back(std::move(obj));
   }
+  st.*c->objs = std::move(objs);
   return 0;
 }
 
 }  // namespace
 
+std::span<const SimCollection> sim_collections() { return kCollections; }
+
+void sim_state_clear(SimState& st) {
+  for (const SimCollection& c : kCollections) {
+    if (c.objs != nullptr) (st.*c.objs).clear();
+    if (c.text != nullptr) (st.*c.text).clear();
+  }
+}
+
 std::string sim_state_path(const std::string& home) {
   return Kut_joinpath(cm_path_dbs_dir(home), "tqxsim-state.xml");
+}
+
+int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string>& names, std::string& err) {
+  XdPtr doc(xml_get(xml_memory_source(text), "", "", err));
+  if (!doc || std::string_view(doc->name()) != SIM_STATE_ROOT) return -1;
+  for (XdNode* node = doc->child; node != nullptr; node = node->next) {
+    names.emplace_back(node->name());
+    if (read_collection(st, node, err) < 0) return -2;
+  }
+  return 0;
 }
 
 int sim_state_load(const std::string& home, SimState& st, std::string& err) {
@@ -84,64 +116,78 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  const std::string body = text.str();
-  XdPtr doc(xml_get(xml_memory_source(body), "", "", err));
-  if (!doc || std::string_view(doc->name()) != kRoot) {
-    err = "state file " + path + " is not a state document" + (err.empty() ? "" : ": " + err);
-    return -1;
-  }
   SimState fresh;
   fresh.home = home;
   fresh.startup = st.startup;
-  for (XdNode* node = doc->child; node != nullptr; node = node->next) {
-    std::string_view name = node->name();
-    if (name == "defq") {
-      fresh.defq = node->value();
-      continue;
-    }
-    for (const Collection& c : kCollections) {
-      if (name == c.name && read_collection(node, fresh.*c.objs, err) != 0) {
-        err = "state file " + path + ": " + err;
-        return -1;
-      }
-    }
+  std::vector<std::string> names;
+  const int rc = sim_state_parse(text.str(), fresh, names, err);
+  if (rc == -1) {
+    err = "state file " + path + " is not a state document" + (err.empty() ? "" : ": " + err);
+    return -1;
+  }
+  if (rc != 0) {
+    err = "state file " + path + ": " + err;
+    return -1;
   }
   st = std::move(fresh);
   return 0;
 }
 
-int sim_state_save(SimState& st, std::string& err) {
-  XdPtr doc(xd_new_grp(kRoot));
+int sim_state_text(const SimState& st, std::string& text, std::string& err) {
+  XdPtr doc(xd_new_grp(SIM_STATE_ROOT));
   if (!doc) {
     err = "No memory";
     return -1;
   }
-  if (!st.defq.empty()) xd_add_item(doc.get(), xd_new_item("defq", st.defq));
-  for (const Collection& c : kCollections) {
-    if (add_collection(doc.get(), c.name, st.*c.objs, err) != 0) return -1;
+  for (const SimCollection& c : kCollections) {
+    if (add_collection(doc.get(), st, c, err) != 0) return -1;
   }
+  text.clear();
+  const XmlWriteFn sink = [&text](std::span<const char> bytes, std::string&) {
+    text.append(bytes.data(), bytes.size());
+    return 0;
+  };
+  return xml_put(sink, doc.get(), false, err) == 0 ? 0 : -1;
+}
+
+int sim_state_mirror(const SimState& st, std::string& err) {
+  for (const SimCollection& c : kCollections) {
+    if (c.mirror != nullptr && c.mirror(st.home, st.*c.objs, err) != 0) return -1;
+  }
+  return 0;
+}
+
+int sim_state_save(const SimState& st, std::string& err) {
+  std::string text;
+  if (sim_state_mirror(st, err) != 0 || sim_state_text(st, text, err) != 0) return -1;
   const std::string path = sim_state_path(st.home);
   const std::string tmp = path + ".new";
-  if (xml_save(tmp, doc.get(), false, err) != 0) return -1;
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    err = "cannot write state file " + tmp + ": " + Kut_errno_text(errno);
+    std::remove(tmp.c_str());
+    return -1;
+  }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     err = "cannot replace state file " + path + ": " + Kut_errno_text(errno);
     std::remove(tmp.c_str());
     return -1;
   }
-  st.dirty = false;
   return 0;
 }
 
-TqxObj* sim_find_fim(const SimState& st, std::string_view name) {
-  return find_by(st.fims, "fimname", name);
-}
-
-TqxObj* sim_find_device(const SimState& st, std::string_view name) {
-  return find_by(st.devices, "destname", name);
-}
-
-TqxObj* sim_find_queue(const SimState& st, std::string_view name) {
-  return find_by(st.queues, "qname", name);
+TqxObj* sim_find(const SimState& st, SimObjs SimState::*objs, std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const SimCollection& c : kCollections) {
+    if (c.objs != objs || c.key == nullptr) continue;
+    for (const TqxPtr& obj : st.*objs) {
+      const char* value = Tqx_Get_Char(obj.get(), c.key);
+      if (value != nullptr && Kut_strccmp(value, name) == 0) return obj.get();
+    }
+  }
+  return nullptr;
 }
 
 bool sim_remove(SimObjs& objs, const TqxObj* obj) {

@@ -1,13 +1,21 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination and the inbound and outbound fax logs of one installation.
+// destination, the inbound and outbound fax logs and the users of one
+// installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
 // objects it holds, so that a change made by one request is seen by the next
 // and survives a restart.
+//
+// Every collection is one row of the table in state.cc (sim_collections()):
+// its element name, its object type, its member, the field it is looked up
+// by, and the copy kept outside the state file, if any. Loading, saving,
+// clearing and looking up walk that table. Adding a collection is a member
+// here, a row there and its sample file sim/sample/<name>.xml.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,27 +32,65 @@ struct SimState {
   SimObjs queues;      // obj-qstat: one per device (que-device) and class (que-class)
   SimObjs ilog;        // obj-faxinfo: received faxes
   SimObjs olog;        // obj-status: sent fax requests
+  SimObjs users;       // obj-user: the users, copied into the user database
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
-  bool dirty = false;    // changed since it was last saved
 };
+
+// A copy of a collection kept outside the state file, rewritten from the
+// state after every save. 0, or -1 with a message in err.
+using SimMirrorFn = int (*)(const std::string& home, const SimObjs& objs, std::string& err);
+
+// One collection of the state. A row holds either objects (objs, cleared by
+// emptying it) or one text value (text, cleared to ""; saved only when set).
+struct SimCollection {
+  const char* name;              // its element in the state file and its sample file's name
+  const char* objtype;           // the type of its objects; null for a text value
+  SimObjs SimState::*objs;       // the objects, or null
+  std::string SimState::*text;   // the text value, or null
+  const char* key;               // the field sim_find compares with a name; null when not looked up
+  SimMirrorFn mirror;            // the copy outside the state file, or null
+};
+
+// The collections, in the order of the state file.
+std::span<const SimCollection> sim_collections();
+
+// Empties every collection; home and startup stay.
+void sim_state_clear(SimState& st);
+
+// The element of the state document, whose children are the collections.
+inline constexpr const char* SIM_STATE_ROOT = "tqxsim-state";
+
+// Reads the text of a state document into st: each collection the document
+// holds replaces that collection of st, the others stay; elements of no
+// collection are skipped. The names of all the document's elements, in
+// order, go into names. 0; -1 when the text is not a state document (err
+// holds the reader's reason, or nothing when the root is another element);
+// -2 with a message in err when an object cannot be read or is not of its
+// collection's type. After a failure st may hold part of the document.
+int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string>& names, std::string& err);
 
 // The state file of the installation at home.
 std::string sim_state_path(const std::string& home);
 
 // Reads the state file of the installation at home into st (replacing what
-// it held). 0, or -1 with a message in err when the file is missing or not a
-// state document.
+// it held; startup stays). 0, or -1 with a message in err when the file is
+// missing or not a state document; st is then unchanged.
 int sim_state_load(const std::string& home, SimState& st, std::string& err);
 
-// Writes st to its state file, replacing the old file only once the new one
-// is complete. 0, or -1 with a message in err. Clears the dirty flag.
-int sim_state_save(SimState& st, std::string& err);
+// The state document as it goes into the file. 0, or -1 with a message in err.
+int sim_state_text(const SimState& st, std::string& text, std::string& err);
 
-// Lookups by name, ignoring case; null when there is none.
-TqxObj* sim_find_fim(const SimState& st, std::string_view name);
-TqxObj* sim_find_device(const SimState& st, std::string_view name);
-TqxObj* sim_find_queue(const SimState& st, std::string_view name);
+// Writes the mirrors of st and then its state file, replacing the old file
+// only once the new one is complete. 0, or -1 with a message in err.
+int sim_state_save(const SimState& st, std::string& err);
+
+// Writes the mirrors of st only. 0, or -1 with a message in err.
+int sim_state_mirror(const SimState& st, std::string& err);
+
+// The object of the collection whose key field equals name, ignoring case;
+// null when there is none or the collection is not looked up by name.
+TqxObj* sim_find(const SimState& st, SimObjs SimState::*objs, std::string_view name);
 
 // Removes the object from the collection and frees it; false when it is not there.
 bool sim_remove(SimObjs& objs, const TqxObj* obj);

@@ -2,6 +2,8 @@
 // enm-admin-cmd-type, 0x1800) and the phone-book action codes, one constant
 // per operation, in the order of the operation families. Each row names the
 // enumeration value that travels on the wire and the operation that sends it.
+// The client's operations and the simulated server's handlers both use them,
+// so they live here, below both.
 #pragma once
 
 #include <cstdint>
