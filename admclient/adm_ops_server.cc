@@ -40,8 +40,7 @@ void load_state_jobs(TqxObj* state) {
   std::vector<CmJob> jobs = cm_fil_to_jobs(path, Tqx_Get_Time(state, "schedtime"), count);
   if (lies_in(path, Kut_get_tempdir())) std::remove(path.c_str());
   Tqx_Set_Char(state, "frqfile", nullptr);
-  TqxPtr old(Tqx_Get_List(state, "freqlist"));
-  Tqx_Set_List(state, "freqlist", cm_jobs_to_frq(jobs).release());
+  Tqx_Set_List(state, "freqlist", cm_jobs_to_frq(jobs));
 }
 
 }  // namespace

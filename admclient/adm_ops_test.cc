@@ -65,7 +65,7 @@ TqxPtr FakeSend(TqxObj*, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
     payload = g_server.payload.release();
   } else if (cmdtype == ADM_PBCOM) {
     payload = Tqx_Build_Obj("obj-pbcom");
-    Tqx_Set_Obj(payload, "objptr", AnswerObject());
+    Tqx_Set_Obj(payload, "objptr", TqxPtr(AnswerObject()));
     Tqx_Set_Word(payload, "pbmax", 7);
     Tqx_Set_Long(payload, "curper", 11);
     Tqx_Set_Long(payload, "curgrp", 12);
@@ -78,7 +78,7 @@ TqxPtr FakeSend(TqxObj*, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
   } else {
     payload = AnswerObject();
   }
-  Tqx_Set_Obj(rsp.get(), "objptr", payload);
+  Tqx_Set_Obj(rsp.get(), "objptr", TqxPtr(payload));
   errbuf.clear();
   return rsp;
 }

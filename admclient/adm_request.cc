@@ -80,9 +80,7 @@ AdmRequest& AdmRequest::copy_list(const char* field, const TqxObj* list) {
     fail(kNoMemory, "");
     return *this;
   }
-  if (Tqx_Set_List(obj_.get(), field, dup.get()) == 0) {
-    dup.release();
-  } else {
+  if (Tqx_Set_List(obj_.get(), field, std::move(dup)) != 0) {
     fail("Cannot set ", field);
   }
   return *this;
@@ -90,9 +88,7 @@ AdmRequest& AdmRequest::copy_list(const char* field, const TqxObj* list) {
 
 AdmRequest& AdmRequest::take(const char* field, TqxPtr obj) {
   if (!ok_ || !obj) return *this;
-  if (Tqx_Set_Obj(obj_.get(), field, obj.get()) == 0) {
-    obj.release();
-  } else {
+  if (Tqx_Set_Obj(obj_.get(), field, std::move(obj)) != 0) {
     fail("Cannot set ", field);
   }
   return *this;
@@ -150,11 +146,7 @@ TqxPtr adm_send_ok(TqxObj* context, AdmRequest request, int32_t cmdtype, std::st
   return rsp;
 }
 
-TqxPtr adm_detach(TqxObj* obj, std::string_view field) {
-  TqxObj* held = Tqx_Get_Obj(obj, field);
-  if (held) Tqx_Set_Obj(obj, field, nullptr);
-  return TqxPtr(held);
-}
+TqxPtr adm_detach(TqxObj* obj, std::string_view field) { return Tqx_Take_Obj(obj, field); }
 
 int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                AdmSender send) {
@@ -170,9 +162,7 @@ TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::str
 TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                 AdmSender send) {
   TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
-  TqxObj* bag = Tqx_Get_List(rsp.get(), "objptr");
-  if (bag) Tqx_Set_Obj(rsp.get(), "objptr", nullptr);
-  return TqxPtr(bag);
+  return Tqx_Take_List(rsp.get(), "objptr");
 }
 
 int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,

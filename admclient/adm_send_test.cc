@@ -35,7 +35,7 @@ std::string response_text(int32_t result, const char* errmsg, TqxPtr objptr = nu
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   Tqx_Set_Word(rsp.get(), "result", result);
   if (errmsg) Tqx_Set_Char(rsp.get(), "errmsg", errmsg);
-  if (objptr) Tqx_Set_Obj(rsp.get(), "objptr", objptr.release());
+  if (objptr) Tqx_Set_Obj(rsp.get(), "objptr", std::move(objptr));
   std::string err;
   XdPtr doc(xml_obj_to_xd(rsp.get(), err));
   std::string text;

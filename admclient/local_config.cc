@@ -57,7 +57,7 @@ void run_file_op(const std::string& path, const char* type, const TqxObj* ini, i
       break;
   }
   Tqx_Set_Word(rsp, "result", result);
-  if (found && Tqx_Set_Obj(rsp, "objptr", found.get()) == 0) (void)found.release();
+  if (found) Tqx_Set_Obj(rsp, "objptr", std::move(found));
 }
 
 }  // namespace

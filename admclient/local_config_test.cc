@@ -39,7 +39,7 @@ TqxPtr request(int32_t cmdtype, const char* type, const char* entry = "retries",
   if (cmdtype == ADM_CFGLIST) {
     Tqx_Set_Char(req.get(), "argchr1", type);
   } else {
-    Tqx_Set_Obj(req.get(), "argvobj", ini(type, "fax", entry, value).release());
+    Tqx_Set_Obj(req.get(), "argvobj", ini(type, "fax", entry, value));
   }
   return req;
 }

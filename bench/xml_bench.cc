@@ -73,7 +73,7 @@ TqxObj* make_response() {
     }
     tail = node;
   }
-  Tqx_Set_Obj(rsp, "objptr", bag);
+  Tqx_Set_Obj(rsp, "objptr", TqxPtr(bag));
   return rsp;
 }
 

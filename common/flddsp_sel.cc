@@ -161,7 +161,7 @@ TqxPtr cm_idx_list(std::span<const CmIdxDef> table) {
     }
     Tqx_Set_Bool(idx.get(), "idxuniq", row.uniq);
     Tqx_Set_Word(idx.get(), "idxnum", row.count);
-    if (Tqx_Set_List(idx.get(), "idxlist", names.get()) == 0) names.release();
+    Tqx_Set_List(idx.get(), "idxlist", std::move(names));
     append(list, std::move(idx));
   }
   return list;

@@ -91,16 +91,29 @@ int Tqx_Set_Char(TqxObj* obj, std::string_view field, const char* text) {
   return 0;
 }
 
-int Tqx_Set_List(TqxObj* obj, std::string_view field, TqxObj* list) {
+int Tqx_Set_List(TqxObj* obj, std::string_view field, TqxPtr list) {
   const QxField* row = typed_row(obj, field, TYP_LIST, TYP_OBJ);
   if (row == nullptr) return -1;
-  qx_store_ptr(obj, row, list);
+  TqxObj* old = static_cast<TqxObj*>(qx_load_ptr(obj, row));
+  qx_store_ptr(obj, row, list.get());
+  // The same pointer stored again (a list whose head did not change) stays.
+  if (old != list.release()) Tqx_Free_Obj(old);
   return 0;
 }
 
-int Tqx_Set_Obj(TqxObj* obj, std::string_view field, TqxObj* value) {
-  return Tqx_Set_List(obj, field, value);
+int Tqx_Set_Obj(TqxObj* obj, std::string_view field, TqxPtr value) {
+  return Tqx_Set_List(obj, field, std::move(value));
 }
+
+TqxPtr Tqx_Take_List(TqxObj* obj, std::string_view field) {
+  const QxField* row = typed_row(obj, field, TYP_LIST, TYP_OBJ);
+  if (row == nullptr) return nullptr;
+  TqxPtr held(static_cast<TqxObj*>(qx_load_ptr(obj, row)));
+  qx_store_ptr(obj, row, nullptr);
+  return held;
+}
+
+TqxPtr Tqx_Take_Obj(TqxObj* obj, std::string_view field) { return Tqx_Take_List(obj, field); }
 
 int Tqx_Set_Data(TqxObj* obj, std::string_view field, void* data) {
   const QxField* row = typed_row(obj, field, TYP_DDAT, TYP_SDAT);

@@ -99,4 +99,20 @@ TEST(AccessTest, PointerFields) {
   EXPECT_EQ(nullptr, Tqx_Get_Data(req.get(), "argvobj"));
 }
 
+// Ownership always passes to the setter: a replaced value is freed, a refused
+// one too (the sanitizer build would report either leak), and Take hands
+// the value back and leaves the field empty.
+TEST(AccessTest, OwnedFieldsTakeOverAndGiveBack) {
+  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
+  ASSERT_EQ(0, Tqx_Set_Obj(req.get(), "argvobj", TqxPtr(Tqx_Build_Obj("obj-ini"))));
+  TqxObj* second = Tqx_Build_Obj("obj-ini");
+  ASSERT_EQ(0, Tqx_Set_Obj(req.get(), "argvobj", TqxPtr(second)));
+  EXPECT_EQ(second, Tqx_Get_Obj(req.get(), "argvobj"));
+  EXPECT_EQ(-1, Tqx_Set_Obj(req.get(), "argchr1", TqxPtr(Tqx_Build_Obj("obj-ini"))));
+  TqxPtr back = Tqx_Take_Obj(req.get(), "argvobj");
+  EXPECT_EQ(second, back.get());
+  EXPECT_EQ(nullptr, Tqx_Get_Obj(req.get(), "argvobj"));
+  EXPECT_EQ(nullptr, Tqx_Take_Obj(req.get(), "argchr1"));
+}
+
 }  // namespace

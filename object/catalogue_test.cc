@@ -296,12 +296,12 @@ void Fill(TqxObj* obj, int depth) {
         break;
       case TYP_LIST:
         if (depth > 0) {
-          EXPECT_EQ(0, Tqx_Set_List(obj, f->name, Tqx_Bnew(Sample(elem, depth - 1))));
+          EXPECT_EQ(0, Tqx_Set_List(obj, f->name, TqxPtr(Tqx_Bnew(Sample(elem, depth - 1)))));
         }
         break;
       case TYP_OBJ:
         if (depth > 0) {
-          EXPECT_EQ(0, Tqx_Set_Obj(obj, f->name, Sample(elem, depth - 1)));
+          EXPECT_EQ(0, Tqx_Set_Obj(obj, f->name, TqxPtr(Sample(elem, depth - 1))));
         }
         break;
       default:

@@ -78,12 +78,12 @@ TqxObj* sample() {
   TqxObj* tags = Tqx_Bnew(local_tag("dept", "sales"));
   tags = Tqx_Bappend(tags, Tqx_Bnew(nullptr));
   tags = Tqx_Bappend(tags, Tqx_Bnew(local_tag("room", "12")));
-  Tqx_Set_List(fax, "ltags", tags);
-  Tqx_Set_Obj(req, "argvobj", fax);
-  Tqx_Set_Obj(rsp, "objptr", req);
+  Tqx_Set_List(fax, "ltags", TqxPtr(tags));
+  Tqx_Set_Obj(req, "argvobj", TqxPtr(fax));
+  Tqx_Set_Obj(rsp, "objptr", TqxPtr(req));
   TqxObj* map = Tqx_Build_Obj("obj-pathmap");
   Tqx_Set(map, "origpath", "/a");
-  Tqx_Set_List(rsp, "pathmaps", Tqx_Bnew(map));
+  Tqx_Set_List(rsp, "pathmaps", TqxPtr(Tqx_Bnew(map)));
   return rsp;
 }
 

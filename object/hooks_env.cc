@@ -63,7 +63,7 @@ const char* env_get(const TqxObj* env, std::string_view field, char* buf) {
 int append(TqxObj* env, const char* list_field, TqxObj* item) {
   TqxObj* node = Tqx_Bnew(item);
   if (node == nullptr) return -1;
-  return Tqx_Set_List(env, list_field, Tqx_Bappend(Tqx_Get_List(env, list_field), node));
+  return Tqx_Set_List(env, list_field, TqxPtr(Tqx_Bappend(Tqx_Take_List(env, list_field).release(), node)));
 }
 
 // The last item of a list field; a new one of def is appended first when
@@ -85,10 +85,7 @@ TqxObj* part_of(TqxObj* env, const Part& part) {
   TqxObj* obj = Tqx_Get_Obj(env, part.field);
   if (obj) return obj;
   obj = qx_build(part.def);
-  if (obj && Tqx_Set_Obj(env, part.field, obj) != 0) {
-    Tqx_Free_Obj(obj);
-    return nullptr;
-  }
+  if (obj && Tqx_Set_Obj(env, part.field, TqxPtr(obj)) != 0) return nullptr;
   return obj;
 }
 

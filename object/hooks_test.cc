@@ -10,7 +10,7 @@ TEST(HooksTest, CmdrspPassesUnknownNamesToItsRequest) {
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   EXPECT_EQ(-1, Tqx_Set(rsp.get(), "argchr1", "tty1"));  // no request yet
   TqxObj* req = Tqx_Build_Obj("obj-reqadm");
-  ASSERT_EQ(0, Tqx_Set_Obj(rsp.get(), "objptr", req));
+  ASSERT_EQ(0, Tqx_Set_Obj(rsp.get(), "objptr", TqxPtr(req)));
   EXPECT_EQ(0, Tqx_Set(rsp.get(), "argchr1", "tty1"));
   EXPECT_EQ(0, Tqx_Set(rsp.get(), "argword", "30"));
   EXPECT_STREQ("tty1", Tqx_Get_Char(req, "argchr1"));
@@ -91,7 +91,7 @@ TEST(HooksTest, FaxreqReadsLocalTags) {
   TqxObj* tags = Tqx_Bnew(tag("Dept", "sales"));
   tags = Tqx_Bappend(tags, Tqx_Bnew(tag("other", "x")));
   tags = Tqx_Bappend(tags, Tqx_Bnew(tag("DEPT", "support")));
-  ASSERT_EQ(0, Tqx_Set_List(req.get(), "ltags", tags));
+  ASSERT_EQ(0, Tqx_Set_List(req.get(), "ltags", TqxPtr(tags)));
   Tqx_Set(req.get(), "clientid", "ann");
   char buf[TQX_BUFSZ];
   EXPECT_STREQ("support", Tqx_Get(req.get(), "dept", buf));

@@ -79,7 +79,7 @@ TEST(ObjTest, CopyIsDeepAndDropsOwnedData) {
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   TqxObj* req = Tqx_Build_Obj("obj-reqadm");
   ASSERT_EQ(0, Tqx_Set_Char(req, "argchr1", "tty1"));
-  ASSERT_EQ(0, Tqx_Set_Obj(rsp.get(), "objptr", req));
+  ASSERT_EQ(0, Tqx_Set_Obj(rsp.get(), "objptr", TqxPtr(req)));
   ASSERT_EQ(0, Tqx_Set_Char(rsp.get(), "logname", "root"));
 
   TqxPtr copy(Tqx_Copy_Obj(rsp.get()));
@@ -147,7 +147,7 @@ TEST(ObjTest, UpdateRefusesOtherTypesAndLeavesPointers) {
 
   TqxPtr a(Tqx_Build_Obj("obj-reqadm"));
   TqxPtr b(Tqx_Build_Obj("obj-reqadm"));
-  Tqx_Set_Obj(b.get(), "argvobj", Tqx_Build_Obj("obj-ini"));
+  Tqx_Set_Obj(b.get(), "argvobj", TqxPtr(Tqx_Build_Obj("obj-ini")));
   ASSERT_EQ(0, Tqx_Update_Obj(a.get(), b.get(), 1));
   EXPECT_EQ(nullptr, Tqx_Get_Obj(a.get(), "argvobj"));
 }

@@ -85,9 +85,15 @@ int Tqx_Set_Enum(TqxObj* obj, std::string_view field, int32_t value);
 // A null text stores the empty string; a text not shorter than the field's
 // length is refused with -1.
 int Tqx_Set_Char(TqxObj* obj, std::string_view field, const char* text);
-// Store the pointer without freeing the old one; an owned field takes over.
-int Tqx_Set_List(TqxObj* obj, std::string_view field, TqxObj* list);
-int Tqx_Set_Obj(TqxObj* obj, std::string_view field, TqxObj* value);
+// Store an owned list or object in a list or object field, which takes it over
+// and frees what it held before. 0; -1 when the field is not a list or object
+// field, and the value given is freed: ownership always passes.
+int Tqx_Set_List(TqxObj* obj, std::string_view field, TqxPtr list);
+int Tqx_Set_Obj(TqxObj* obj, std::string_view field, TqxPtr value);
+// Detach what a list or object field holds and hand it to the caller; the
+// field is left empty. Null when it held nothing or is no such field.
+TqxPtr Tqx_Take_List(TqxObj* obj, std::string_view field);
+TqxPtr Tqx_Take_Obj(TqxObj* obj, std::string_view field);
 int Tqx_Set_Data(TqxObj* obj, std::string_view field, void* data);
 
 // ---------------------------------------------------------------------------

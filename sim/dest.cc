@@ -46,9 +46,9 @@ void sim_add_member(TqxObj* queue, std::string_view device) {
   TqxObj* member = Tqx_Build_Obj("obj-class");
   Tqx_Set_Char(member, "qname", Tqx_Get_Char(queue, "qname"));
   Tqx_Set_Char(member, "dname", std::string(device).c_str());
-  TqxObj* members = Tqx_Bappend(sim_members(queue), Tqx_Bnew(member));
-  Tqx_Set_List(queue, "members", members);
-  Tqx_Set_Word(queue, "nummems", Tqx_Bcount(members));
+  TqxPtr members(Tqx_Bappend(Tqx_Take_List(queue, "members").release(), Tqx_Bnew(member)));
+  Tqx_Set_Word(queue, "nummems", Tqx_Bcount(members.get()));
+  Tqx_Set_List(queue, "members", std::move(members));
 }
 
 bool sim_remove_member(TqxObj* queue, std::string_view device) {
@@ -57,9 +57,9 @@ bool sim_remove_member(TqxObj* queue, std::string_view device) {
     const char* name = Tqx_Get_Char(Tqx_Bitem(node), "dname");
     if (name == nullptr || Kut_strccmp(name, device) != 0) continue;
     Tqx_Free_Obj(Tqx_Bitem(node));
-    members = Tqx_Bdelete(members, node);
-    Tqx_Set_List(queue, "members", members);
-    Tqx_Set_Word(queue, "nummems", Tqx_Bcount(members));
+    TqxPtr rest(Tqx_Bdelete(Tqx_Take_List(queue, "members").release(), node));
+    Tqx_Set_Word(queue, "nummems", Tqx_Bcount(rest.get()));
+    Tqx_Set_List(queue, "members", std::move(rest));
     return true;
   }
   return false;

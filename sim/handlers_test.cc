@@ -26,7 +26,7 @@ TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
 }
 
 TqxPtr with_obj(TqxPtr req, TqxPtr obj) {
-  Tqx_Set_Obj(req.get(), "argvobj", obj.release());
+  Tqx_Set_Obj(req.get(), "argvobj", std::move(obj));
   return req;
 }
 

@@ -144,7 +144,7 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
   TqxPtr rsp(Tqx_Build_Obj("obj-cmdrsp"));
   Tqx_Set_Enum(rsp.get(), "cmdtype", cmdtype);
   Tqx_Set_Word(rsp.get(), "result", SIM_OK);
-  if (reply.obj) Tqx_Set_Obj(rsp.get(), "objptr", reply.obj.release());
+  if (reply.obj) Tqx_Set_Obj(rsp.get(), "objptr", std::move(reply.obj));
   return rsp;
 }
 

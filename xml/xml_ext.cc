@@ -137,8 +137,7 @@ TqxObj* xml_xd_to_cmd(const XmlExtension* ext, XdNode* root, std::string& errbuf
   Tqx_Set_Bool(env.get(), "iscmd", 1);
   Tqx_Set_Bool(env.get(), "respond", 1);
   Tqx_Set_Char(env.get(), "rspfmt", "xml");
-  if (Tqx_Set_Obj(env.get(), "objptr", req.release()) != 0) {
-    Tqx_Free_Obj(inner);
+  if (Tqx_Set_Obj(env.get(), "objptr", std::move(req)) != 0) {
     errbuf = "couldn't create command object";
     return nullptr;
   }

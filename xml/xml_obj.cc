@@ -214,15 +214,12 @@ int read_list(XdNode* entries, const XmlExtension* ext, TqxObj*& out, std::strin
   return 0;
 }
 
-// Stores an owned pointer, freeing what the field held before.
+// Stores an owned pointer, freeing what the field held before. On failure
+// the value is still the caller's.
 int store_owned(TqxObj* target, const QxField* f, const char* name, TqxObj* value) {
   if (f->offset < 0) return Tqx_Set_Ptr(target, name, value);
-  TqxObj* old = static_cast<TqxObj*>(qx_load_ptr(target, f));
-  if ((f->type == TYP_LIST ? Tqx_Set_List(target, name, value) : Tqx_Set_Obj(target, name, value)) != 0) {
-    return -1;
-  }
-  Tqx_Free_Obj(old);
-  return 0;
+  if (f->type != TYP_LIST && f->type != TYP_OBJ) return -1;
+  return Tqx_Set_List(target, name, TqxPtr(value));
 }
 
 int apply_obj(XdNode* c, const QxField* f, TqxObj* target, const XmlExtension* ext, std::string& err) {

@@ -52,7 +52,7 @@ TEST(XmlObj, RequestEnvelopeIsWrittenExactly) {
   Tqx_Set_Char(env.get(), "clientid", "jim");
   Tqx_Set_Char(env.get(), "logname", "jim");
   ASSERT_EQ(0, Tqx_Set(env.get(), "cmdtype", "adm-arclst"));
-  Tqx_Set_Obj(env.get(), "objptr", req);
+  Tqx_Set_Obj(env.get(), "objptr", TqxPtr(req));
   std::string err;
   XdPtr doc(xml_obj_to_xd(env.get(), err));
   ASSERT_TRUE(doc) << err;
@@ -144,7 +144,7 @@ TEST(XmlObj, EmptyObjectsAndLists) {
   TqxPtr list_env(Tqx_Build_Obj("obj-cmdrsp"));
   TqxObj* bag = Tqx_Bnew(Tqx_Build_Obj("obj-file"));
   Tqx_Bappend(bag, Tqx_Bnew(nullptr));
-  Tqx_Set_Obj(list_env.get(), "objptr", bag);
+  Tqx_Set_Obj(list_env.get(), "objptr", TqxPtr(bag));
   EXPECT_EQ(nullptr, xml_obj_to_xd(list_env.get(), err));
   EXPECT_EQ("Error processing field objptr", err);
 }
