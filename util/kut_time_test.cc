@@ -1,0 +1,82 @@
+#include "util/kut_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets TZ for one test and puts the old value back.
+class ScopedTz {
+ public:
+  explicit ScopedTz(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~ScopedTz() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Central European time with its summer time, written out so that no zone
+// database is needed.
+constexpr const char* kCet = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+std::time_t utc(int y, int mo, int d, int h, int mi) {
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  return ::timegm(&tm);
+}
+
+TEST(KutTime, ReadsLocalTimeOfDayAndDates) {
+  ScopedTz tz(kCet);
+  const std::time_t now = utc(2024, 1, 15, 9, 0);  // 10:00 local, winter
+  struct {
+    const char* text;
+    std::time_t want;
+  } const cases[] = {
+      {"1430", utc(2024, 1, 15, 13, 30)},
+      {" 0000 ", utc(2024, 1, 14, 23, 0)},
+      {"930", utc(2024, 1, 15, 8, 30)},
+      {"143", utc(2024, 1, 15, 0, 43)},
+      {"930am", utc(2024, 1, 15, 8, 30)},
+      {"0230PM", utc(2024, 1, 15, 13, 30)},
+      {"1200am", utc(2024, 1, 14, 23, 0)},
+      {"1215pm", utc(2024, 1, 15, 11, 15)},
+      {"07011430", utc(2024, 7, 1, 12, 30)},  // summer time
+      {"02291200", utc(2024, 2, 29, 11, 0)},  // leap year
+      {"2512312359", utc(2025, 12, 31, 22, 59)},
+      {"9901010000", utc(1998, 12, 31, 23, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.want, Kut_hhmm_2_time(c.text, now)) << c.text;
+  EXPECT_EQ(0, Kut_hhmm_2_time("now", now));
+  EXPECT_EQ(0, Kut_hhmm_2_time(" NOW", now));
+}
+
+TEST(KutTime, RefusesWhatIsNoTime) {
+  ScopedTz tz(kCet);
+  const std::time_t now = utc(2023, 6, 1, 12, 0);
+  for (const char* text : {"", "pm", "2400", "1260", "1300pm", "0000am", "12:30", "14.30", "1430x",
+                           "12345", "143000", "123456789", "02291200", "13011200",
+                           "00011200", "04311200", "2502301200", "noon", "-1", "now!", "0x10"}) {
+    EXPECT_EQ(-1, Kut_hhmm_2_time(text, now)) << text;
+  }
+}
+
+}  // namespace
