@@ -83,7 +83,7 @@ int utlog_ckp_open(Utlog* log, std::uint32_t ckpflags) {
   if (ckpflags != UTLOG_KEEP) L.ckpflags = ckpflags;
   if (L.ckp_fd < 0) {
     if (L.ckp_path.empty()) L.ckp_path = utlog_ckp_path_of(L.path);
-    const int fd = utlog_open_file(L.ckp_path, L.file_mode, true, true);
+    const int fd = utlog_open_file(L.ckp_path, L.file_mode, true, false);
     if (fd < 0) return -1;
     L.ckp_fd = fd;
     L.ckp_lines = L.ckp_size = 0;

@@ -42,8 +42,9 @@ int utlog_age_file(const std::string& path, int count) {
   return ::rename(path.c_str(), utlog_copy_name(path, 0, count).c_str()) == 0 ? 0 : -1;
 }
 
-int utlog_open_file(const std::string& path, mode_t mode, bool truncate, bool read_write) {
-  const int access = read_write ? O_RDWR : (O_WRONLY | O_APPEND);
+int utlog_open_file(const std::string& path, mode_t mode, bool truncate, bool at_end) {
+  // Readable too, so that the lines already in a file can be counted.
+  const int access = O_RDWR | (at_end ? O_APPEND : 0);
   const int fd = ::open(path.c_str(), access | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) return -1;
   struct stat st {};

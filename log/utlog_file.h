@@ -24,11 +24,11 @@ std::string utlog_copy_name(std::string_view path, int n, int count);
 // file itself still in place. 0 otherwise.
 int utlog_age_file(const std::string& path, int count);
 
-// Opens path for writing at its end (O_RDWR instead with read_write), creating
-// it with mode. Never follows a symbolic link; refuses (EPERM) a file owned by
+// Opens path for reading and writing, every write at its end unless at_end is
+// false, creating it with mode. Never follows a symbolic link; refuses (EPERM) a file owned by
 // another user, except a device. With truncate an existing regular file is
 // emptied. The handle, or -1 with errno set.
-int utlog_open_file(const std::string& path, mode_t mode, bool truncate, bool read_write = false);
+int utlog_open_file(const std::string& path, mode_t mode, bool truncate, bool at_end = true);
 
 // A plain handle on dir joined with name: appended to, or else aged (count
 // copies) and started empty (appended to when aging failed, so nothing is
