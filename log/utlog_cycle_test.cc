@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "log/utlog.h"
 #include "log/utlog_file.h"
@@ -104,6 +107,32 @@ TEST(UtlogLimits, LineLimitKeepsNumberedCopies) {
   EXPECT_FALSE(exists(dir.file("app-3.log")));
   EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), hooks.opens);
   EXPECT_EQ((std::vector<int>{UTLOG_LINES, UTLOG_LINES, UTLOG_LINES, UTLOG_LINES, UTLOG_CLOSING}), hooks.closes);
+}
+
+TEST(UtlogLimits, ThreadsShareOneLog) {
+  ScratchDir dir;
+  Utlog log;
+  ASSERT_EQ(0, utlog_open(&log, dir.path(), "app.log", 20, UTLOG_TID));
+  utlog_set_lines_max(&log, 100);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < 200; ++i) utlog_write_fmt(&log, -1, "thread %d line %d", t, i);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(7, utlog_get_cycles(&log));
+  utlog_close(&log);
+  std::string all = read_file(dir.file("app.log"));
+  for (int n = 0; n < 7; ++n) {
+    const std::string copy = read_file(utlog_copy_name(dir.file("app.log"), n, 20));
+    EXPECT_EQ(100, std::count(copy.begin(), copy.end(), '\n'));
+    all += copy;
+  }
+  EXPECT_EQ(800, std::count(all.begin(), all.end(), '\n'));
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_NE(std::string::npos, all.find(": thread " + std::to_string(t) + " line 199\n"));
+  }
 }
 
 TEST(UtlogLimits, SizeLimit) {
