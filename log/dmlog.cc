@@ -100,19 +100,20 @@ void dmlog_dflt_epilog(void* /*arg*/, Utlog* log, int reason) {
 
 void utlog_vfail(int line, const char* file, const char* expr) {
   Utlog& L = utlog_ref(nullptr);
+  bool written = false;
   {
     UtlogLock guard(L.lock);
-    // A report that the log would not take goes to standard error.
-    if (!utlog_open_now(L) || (L.sysflags & UTLOG_WFAIL) || L.output_hook.busy) {
-      utlog_stderr(&L);
+    if (utlog_open_now(L) && !(L.sysflags & UTLOG_WFAIL)) {
+      L.sysflags &= ~UTLOG_CKF;  // the report has no category to be filtered by
+      written = utlog_write_str(&L, UTLOG_NOCAT, "SERIOUS ERROR: Assertion failed!") == 0 &&
+                utlog_write_fmt(&L, UTLOG_NOCAT, "  in file: %s", file ? file : "") == 0 &&
+                utlog_write_fmt(&L, UTLOG_NOCAT, "  on line: %d", line) == 0 &&
+                utlog_write_fmt(&L, UTLOG_NOCAT, "  expr...: \"%s\"", expr ? expr : "") == 0;
+      written = utlog_close(&L) == 0 && written;
     }
-    L.sysflags &= ~UTLOG_CKF;
-    utlog_write_str(&L, UTLOG_NOCAT, "SERIOUS ERROR: Assertion failed!");
-    utlog_write_fmt(&L, UTLOG_NOCAT, "  in file: %s", file ? file : "");
-    utlog_write_fmt(&L, UTLOG_NOCAT, "  on line: %d", line);
-    utlog_write_fmt(&L, UTLOG_NOCAT, "  expr...: \"%s\"", expr ? expr : "");
-    utlog_close(&L);
   }
+  // A report the log could not take goes to standard error.
+  if (!written) Kut_vfail_stderr(line, file, expr);
   std::abort();
 }
 

@@ -180,7 +180,8 @@ int utlog_open_target(Utlog& L, bool append, int handle) {
       bool aged = true;
       if (!append && utlog_age_file(L.path, L.max_logs) != 0) {
         // The old file could not move out of the way: keep writing to it
-        // rather than lose it.
+        // rather than lose it. Its lines count from here on, so the next
+        // attempt comes a whole limit later.
         utlog_call_error(L, errno);
         aged = false;
       }
