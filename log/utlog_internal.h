@@ -37,6 +37,8 @@ std::string utlog_prefix(Utlog& L, int category, std::chrono::system_clock::time
 // Opens the log where its flags and path say (aging the old file unless
 // appending, or using a copy of handle when it is not -1).
 int utlog_open_target(Utlog& L, bool append, int handle);
+// Calls the close hook (when hooks), closes the checkpoint and the log file.
+void utlog_close_all(Utlog& L, bool hooks);
 // Flushes and closes the log file (standard error or output stays open).
 // 0, or -1 when buffered lines could not be written.
 int utlog_close_target(Utlog& L);
