@@ -2,10 +2,12 @@
 
 #include "log/utlog_flags.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "log/utlog.h"

@@ -1,4 +1,4 @@
-// Helpers of the log tests: a scratch directory, file contents, a clock the
+// Support for the log tests: a scratch directory, file contents, a clock the
 // test sets, and a time zone for the life of a test.
 #pragma once
 

@@ -1,6 +1,7 @@
 // Writing lines: which lines go where, the prefix, wrapping, limits, hex
 // dumps, separators.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
