@@ -3,7 +3,8 @@
 //
 // An update honours the request's updflds: a field it marks takes the
 // request's value even when that is empty, a field the request leaves unset
-// keeps the stored value (the field defaults' update rule). The directories
+// keeps the stored value, and a text "!" not marked clears the field (the
+// field defaults' update rule; an add follows it too). The directories
 // a request carries are changes (rtype 0 adds the directory, 1 removes it)
 // to the stored list. updflds and mrgflds describe one request or one
 // answer and are never stored. The user database follows every change.
@@ -73,7 +74,11 @@ void usr_add(SimState& st, const TqxObj* args, SimReply& reply) {
     sim_fail(reply, "User " + id + " already exists");
     return;
   }
+  // The same rules as an update from a user without values, so that a text
+  // "!" (no value) is cleared here too.
   TqxPtr copy(Tqx_Copy_Obj(user));
+  TqxPtr blank(Tqx_Build_Obj("obj-user"));
+  cm_fld_update(copy.get(), blank.get());
   settle(copy.get(), nullptr);
   st.users.push_back(std::move(copy));
 }

@@ -71,7 +71,7 @@ class SimUsersTest : public ::testing::Test {
 };
 
 TEST_F(SimUsersTest, AddGetDeleteReachTheDatabase) {
-  TqxPtr dave = user("dave", {{"username", "Dave Doe"}, {"updflds", "..."}});
+  TqxPtr dave = user("dave", {{"username", "Dave Doe"}, {"passwd", "!"}, {"updflds", "..."}});
   Tqx_Set_List(dave.get(), "directories", TqxPtr(dirs({{"sales", 0}, {"gone", 1}})));
   ASSERT_EQ(SIM_OK, run(ADM_USRADD, request(nullptr, std::move(dave))).result);
 
@@ -79,6 +79,7 @@ TEST_F(SimUsersTest, AddGetDeleteReachTheDatabase) {
   ASSERT_NE(nullptr, got);
   EXPECT_EQ("Dave Doe", text(got.get(), "username"));
   EXPECT_EQ("", text(got.get(), "updflds"));
+  EXPECT_EQ("", text(got.get(), "passwd"));  // "!": no password
   EXPECT_EQ("sales", cm_fld_dir_list(Tqx_Get_List(got.get(), "directories")));
 
   SimReply r = run(ADM_USRADD, request(nullptr, user("Dave")));
