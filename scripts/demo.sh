@@ -76,6 +76,10 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run user -n Dave -e 204 dave
+run user -t lng=german dave
+run user -l -f cli,usr,did,lng dave
+run user -l
 
 echo
 if stop_server; then
