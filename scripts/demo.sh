@@ -76,6 +76,13 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run config -a Fax Retries 5
+run config -l Fax Retries
+run del-config Fax Retries
+run list-config Fax
+run config -a -u Fax Header Sales
+run list-config -u
+run del-config -u Fax Header
 
 echo
 if stop_server; then
