@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "admclient/adm_ops.h"
 #include "admclient/local_config.h"
@@ -65,6 +67,9 @@ std::string too_long(const char* what, std::size_t max) {
 
 bool changes_file(const IniSettings& ini) { return ini.action == 'a' || ini.action == 'n' || ini.action == 'x'; }
 
+// The longest line read at a prompt: the most cfgdata holds.
+constexpr std::size_t kLineMax = 255;
+
 // How a prompt ended.
 enum class Prompted { value, refused, no_input };
 
@@ -76,12 +81,12 @@ void put(const std::string& text) {
 // Reads the value at "Enter value for <entry>: ", trailing blanks removed.
 Prompted prompt_plain(const char* entry, std::string& value, std::string& err) {
   put(std::string("Enter value for ") + entry + ": ");
-  switch (tio_getline(STDIN_FILENO, value, 255)) {
+  switch (tio_getline(STDIN_FILENO, value, kLineMax)) {
     case TioRead::line:
       Kut_strip(value);
       return Prompted::value;
     case TioRead::too_long:
-      err = too_long("Value", 255);
+      err = too_long("Value", kLineMax);
       return Prompted::refused;
     default:
       put("\n");
@@ -94,11 +99,11 @@ Prompted prompt_secret(const char* entry, std::string& value, std::string& err) 
   for (;;) {
     std::string again;
     for (auto [prompt, out] : {std::pair{"Enter ", &value}, std::pair{"Re-enter ", &again}}) {
-      switch (tio_getpass(std::string(prompt) + entry + ": ", *out, 255)) {
+      switch (tio_getpass(std::string(prompt) + entry + ": ", *out, kLineMax)) {
         case TioRead::line:
           break;
         case TioRead::too_long:
-          err = too_long("Value", 255);
+          err = too_long("Value", kLineMax);
           return Prompted::refused;
         default:
           return Prompted::no_input;
@@ -107,7 +112,7 @@ Prompted prompt_secret(const char* entry, std::string& value, std::string& err) 
     if (value == again) return Prompted::value;
     put("Entries do not match. Try again? (y/n) [y] : ");
     std::string answer;
-    switch (tio_getline(STDIN_FILENO, answer, 255)) {
+    switch (tio_getline(STDIN_FILENO, answer, kLineMax)) {
       case TioRead::line:
         if (answer.empty() || answer == "y" || answer == "Y") continue;
         return Prompted::refused;
@@ -224,17 +229,18 @@ TqxPtr ini_build_obj(const IniSettings& ini, std::string& err) {
     err = "Cannot create config object: No memory";
     return nullptr;
   }
-  const bool ini_names = changes_file(ini) && adm_is_local_cfgtype(ini.type);
+  const bool local_change = changes_file(ini) && adm_is_local_cfgtype(ini.type);
   const struct {
     const char* field;
     const char* what;
     const char* text;
-  } names[] = {{"objname", "Object name", ini.object},
-               {"instname", "Instance name", ini.instance},
-               {"cfgname", "Entry name", ini.entry},
-               {"cfgtype", "Configuration type", ini.type}};
+    bool ini_name;  // a name in the INI file
+  } names[] = {{"objname", "Object name", ini.object, true},
+               {"instname", "Instance name", ini.instance, true},
+               {"cfgname", "Entry name", ini.entry, true},
+               {"cfgtype", "Configuration type", ini.type, false}};
   for (const auto& n : names) {
-    const std::size_t max = ini_names && n.text != ini.type ? CFG_NAMELEN : room(obj.get(), n.field);
+    const std::size_t max = local_change && n.ini_name ? CFG_NAMELEN : room(obj.get(), n.field);
     if (CmText(n.text).size() > max) {
       err = too_long(n.what, max);
       return nullptr;
