@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/cmd_class.h"
+#include "admin/cmd_config.h"
 #include "admin/cmd_device.h"
 #include "admin/cmd_state.h"
 #include "admin/cmd_user.h"
@@ -146,6 +147,7 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
   expect_sound(usr_options, "user");
+  expect_sound(ini_options, "config");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -80,6 +80,13 @@ run user -n Dave -e 204 dave
 run user -t lng=german dave
 run user -l -f cli,usr,did,lng dave
 run user -l
+run config -a Fax Retries 5
+run config -l Fax Retries
+run del-config Fax Retries
+run list-config Fax
+run config -a -u Fax Header Sales
+run list-config -u
+run del-config -u Fax Header
 
 echo
 if stop_server; then
