@@ -49,6 +49,7 @@ class ServerTest : public ::testing::Test {
     ASSERT_EQ(0, sim_faults_parse(faults, f, err)) << err;
     SimServerOptions opt;
     opt.port = 0;
+    opt.query_port = 0;
     opt.timeout_ms = 300;
     opt.max_request = max_request;
     opt.record_dir = home_ + "/rec";
