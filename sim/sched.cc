@@ -51,7 +51,7 @@ const char* sim_sched_name(int32_t state) {
 }
 
 void sim_sched_update(SimState& st) {
-  if (!sim_sched_tick(st.sched)) return;
-  if (st.sched.state == SIM_SCHED_RUNNING) st.startup = sim_now();
-  if (st.sched.state == SIM_SCHED_STOPPED) st.startup = -1;
+  sim_sched_tick(st.sched);
+  if (st.sched.state == SIM_SCHED_RUNNING && st.startup == -1) st.startup = sim_now();
+  if (st.sched.state == SIM_SCHED_STOPPED || st.sched.state == SIM_SCHED_INITIALIZING) st.startup = -1;
 }

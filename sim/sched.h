@@ -32,7 +32,7 @@ struct SimState;
 bool sim_sched_tick(SimSched& sched);
 
 // Ends a due change of the server's scheduler and keeps its start-up time:
-// the time it came to run, -1 once it has stopped.
+// the time it came to run, -1 while it is stopped or starting.
 void sim_sched_update(SimState& st);
 
 // Begins a start (stopped to initializing, then running) or a stop (running or
