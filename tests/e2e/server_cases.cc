@@ -1,9 +1,9 @@
 // The server, port and version commands against the simulated server.
 //
 // The server's scheduler takes --sched-delay seconds to start or stop, and
-// the client polls once a second, so a delay of 1.5 seconds shows one dot
-// and 2.5 seconds two; cases that print times stop the server's clock with
-// --clock. Discovery goes to the UDP port where the case's server answers
+// the client polls once a second, so a delay of 1.8 seconds shows one dot
+// and a delay well beyond the limit a dot for every poll; cases that print
+// times stop the server's clock with --clock. Discovery goes to the UDP port where the case's server answers
 // ({QPORT}), named by ZEMQUERYPORT. An expected text "@name" is the golden
 // file golden/server/name.
 #include <string>
@@ -44,7 +44,7 @@ const E2eCase kCases[] = {
                {{"server", "start"}, "Starting the server.\nPlease wait .. done\n", "", 0},
                {{"server", "start", "0"}, "", "tqxadmin: Server already running\n", 1},
                {{"server", "check"}, "Server is running\n", "", 0}},
-     .sim_args = delay("1.5")},
+     .sim_args = delay("1.8")},
     {.name = "RestartHardAndSoft",
      .steps = {{{"server", "restart", "0"},
                 "Initiating hard shutdown of the server.\nPlease wait . done\nStarting the server.\nPlease wait . done\n",
@@ -62,7 +62,7 @@ const E2eCase kCases[] = {
     {.name = "StopTimesOut",
      .steps = {{{"server", "stop", "2"}, "Initiating soft shutdown of the server.\nPlease wait ... done\n",
                 "tqxadmin: Server did not terminate in 2 seconds\n", 1}},
-     .sim_args = delay("2.5")},
+     .sim_args = delay("3.5")},
     {.name = "StartTimesOut",
      .steps = {{{"server", "halt", "-s"}, "", "", 0},
                {{"server", "start", "1"}, "Starting the server.\nPlease wait .. done\n",
