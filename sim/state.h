@@ -1,6 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs and the users of one
-// installation.
+// destination, the inbound and outbound fax logs, the users, the queued jobs
+// and the daemons' debug levels of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
