@@ -11,6 +11,7 @@
 #include "admclient/adm_ops.h"
 #include "admin/handlers.h"
 #include "admin/options.h"
+#include "admin/srv_view.h"
 #include "admin/version.h"
 #include "common/cm_text.h"
 #include "object/enum_values.h"
@@ -37,8 +38,6 @@ constexpr AdmOptions<PortArgs> kPortOptions = {
 struct VersionArgs {};
 constexpr AdmOptions<VersionArgs> kVersionOptions = {nullptr, {}};
 
-std::string text_of(const TqxObj* obj, const char* field) { return std::string(CmText{Tqx_Get_Char(obj, field)}); }
-
 // The server's devices; false after reporting a failed request.
 bool device_list(const AdmSession& s, TqxPtr& list) {
   std::string err;
@@ -63,7 +62,7 @@ int users_of_device(const AdmSession& s, const char* device) {
   if (!device_list(s, list)) return -1;
   std::string out;
   for (const TqxObj* dest : TqxItems(list.get())) {
-    if (Kut_strccmp(CmText{Tqx_Get_Char(dest, "device")}, device) == 0) out += text_of(dest, "destname") + "\n";
+    if (Kut_strccmp(CmText{Tqx_Get_Char(dest, "device")}, device) == 0) out += srv_text(dest, "destname") + "\n";
   }
   if (out.empty()) {
     std::fprintf(stderr, "No modems attached to device %s\n", device);
@@ -84,7 +83,7 @@ int is_enabled(const AdmSession& s, const char* dest) {
     adm_print(std::string("Device ") + dest + " is enabled\n");
     return 0;
   }
-  std::string why = text_of(dev.get(), "ereason");
+  std::string why = srv_text(dev.get(), "ereason");
   if (why.empty()) why = "Not known why";
   adm_print(std::string("Device ") + dest + " is disabled: " + why + "\n");
   return -1;
@@ -101,8 +100,8 @@ int in_use(const AdmSession& s, const char* device) {
   TqxPtr list;
   if (!device_list(s, list)) return -1;
   for (const TqxObj* dest : TqxItems(list.get())) {
-    if (text_of(dest, "device") == device) {
-      adm_print(std::string("Device ") + device + " in use by " + text_of(dest, "destname") + "\n");
+    if (srv_text(dest, "device") == device) {
+      adm_print(std::string("Device ") + device + " in use by " + srv_text(dest, "destname") + "\n");
       return -1;
     }
   }
@@ -119,7 +118,7 @@ int device_status(const AdmSession& s, const std::string& name) {
     s.fail(err);
     return -1;
   }
-  adm_print(name + ": " + text_of(dev.get(), "devstate") + "\n");
+  adm_print(name + ": " + srv_text(dev.get(), "devstate") + "\n");
   return Tqx_Get_Word(dev.get(), "devstatus") == 2 ? 1 : 0;
 }
 
@@ -139,7 +138,7 @@ int status(const AdmSession& s, const char* dest) {
   if (Tqx_Get_Enum(queue.get(), "qtype") == kQueDevice) return device_status(s, dest) == 1 ? 0 : -1;
   bool idle = false;
   for (const TqxObj* member : TqxItems(Tqx_Get_List(queue.get(), "members"))) {
-    const int st = device_status(s, text_of(member, "dname"));
+    const int st = device_status(s, srv_text(member, "dname"));
     if (st < 0) return -1;
     idle = idle || st == 1;
   }

@@ -22,8 +22,6 @@ constexpr SrvDaemon kDaemons[] = {
     {"lgn", 4, 16},    {"cmd", 5, 32},  {"fax", 6, 64},  {"smp", 7, 128},   {"adm", 0, 32768},  {"fim", 0, 65536},
 };
 
-std::string text_of(const TqxObj* obj, const char* field) { return std::string(CmText{Tqx_Get_Char(obj, field)}); }
-
 // Sub-commands parse their options without help words and report an option
 // error or a refused value without the hint.
 template <class S>
@@ -148,10 +146,10 @@ constexpr AdmOpt<QueryArgs> kPortsRows[] = {
 };
 
 std::string query_line(const TqxObj* srvi, bool verbose) {
-  if (!verbose) return text_of(srvi, "hostname") + "\n";
+  if (!verbose) return srv_text(srvi, "hostname") + "\n";
   char line[256];
-  std::snprintf(line, sizeof line, "%-16.16s %-15s %-12s %-5s %5d %5d %5d %5d\n", text_of(srvi, "hostname").c_str(),
-                text_of(srvi, "hostip").c_str(), text_of(srvi, "version").c_str(), text_of(srvi, "build").c_str(),
+  std::snprintf(line, sizeof line, "%-16.16s %-15s %-12s %-5s %5d %5d %5d %5d\n", srv_text(srvi, "hostname").c_str(),
+                srv_text(srvi, "hostip").c_str(), srv_text(srvi, "version").c_str(), srv_text(srvi, "build").c_str(),
                 Tqx_Get_Word(srvi, "ttfl"), Tqx_Get_Word(srvi, "ttfm"), Tqx_Get_Word(srvi, "ttfh"),
                 Tqx_Get_Word(srvi, "ttfu"));
   return line;
@@ -179,7 +177,7 @@ int srv_version(const AdmSession& s, int, char**) {
   std::string err;
   TqxPtr info = Adm_Server_Info(s.ctx, err);
   if (!info) return s.fail(err);
-  adm_print(text_of(info.get(), "version") + "\n");
+  adm_print(srv_text(info.get(), "version") + "\n");
   return 0;
 }
 
@@ -187,7 +185,7 @@ int srv_build(const AdmSession& s, int, char**) {
   std::string err;
   TqxPtr info = Adm_Server_Info(s.ctx, err);
   if (!info) return s.fail(err);
-  adm_print(text_of(info.get(), "build") + "\n");
+  adm_print(srv_text(info.get(), "build") + "\n");
   return 0;
 }
 
@@ -206,7 +204,7 @@ int srv_list(const AdmSession& s, int, char**) {
   std::string out;
   for (const TqxObj* d : TqxItems(daemons.get())) {
     char line[320];
-    std::snprintf(line, sizeof line, "%-6s %s\n", text_of(d, "tagname").c_str(), text_of(d, "tagvalue").c_str());
+    std::snprintf(line, sizeof line, "%-6s %s\n", srv_text(d, "tagname").c_str(), srv_text(d, "tagvalue").c_str());
     out += line;
   }
   adm_print(out);
@@ -223,7 +221,7 @@ int srv_dumpshm(const AdmSession& s, int, char**) {
   TqxPtr lines = Adm_Server_Dumpshm(s.ctx, err);
   if (list_failed(lines, err)) return s.fail(err);
   std::string out;
-  for (const TqxObj* line : TqxItems(lines.get())) out += text_of(line, "text") + "\n";
+  for (const TqxObj* line : TqxItems(lines.get())) out += srv_text(line, "text") + "\n";
   adm_print(out);
   return 0;
 }
@@ -320,8 +318,8 @@ int srv_ports(const AdmSession& s, int argc, char** argv) {
   if (!err.empty()) return s.fail(err);
   std::string out;
   for (const TqxObj* port : TqxItems(ports.get())) {
-    out += text_of(port, "rname");
-    if (args.verbose) out += ":" + text_of(port, "rdesc");
+    out += srv_text(port, "rname");
+    if (args.verbose) out += ":" + srv_text(port, "rdesc");
     out += "\n";
   }
   adm_print(out);

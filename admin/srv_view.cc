@@ -17,10 +17,8 @@ std::string fmt(const char* format, auto... args) {
   return buf;
 }
 
-std::string text_of(const TqxObj* obj, const char* field) { return std::string(CmText{Tqx_Get_Char(obj, field)}); }
-
 std::string or_none(const TqxObj* obj, const char* field) {
-  const std::string v = text_of(obj, field);
+  const std::string v = srv_text(obj, field);
   return v.empty() ? "<none>" : v;
 }
 
@@ -68,14 +66,14 @@ std::string destinations(const TqxObj* state, int32_t now) {
       "\nDevice        Jobs  Ready  Acc  Ena  Snd  Rcv  FIM   Inbox     Port\n"
       "------------  ----  -----  ---  ---  ---  ---  ----  --------  ----------\n";
   for (const TqxObj* dev : TqxItems(Tqx_Get_List(state, "devlist"))) {
-    const std::string name = text_of(dev, "destname");
+    const std::string name = srv_text(dev, "destname");
     const JobCount n = count_jobs(jobs, name, now);
     const TqxObj* queue = find_queue(queues, name);
     const char* accepting = queue != nullptr ? yes_no(queue, "accepting") : "no";
     const char* enabled = Tqx_Get_Bool(dev, "enabled") == 1 ? "yes" : Tqx_Get_Bool(dev, "tmpdwn") == 1 ? "dwn" : "no";
     const std::string inbox = (Tqx_Get_Word(dev, "fimflags") & 2) != 0 ? or_none(dev, "inbox") : "N/A";
     out += fmt("%-12s  %4d  %5d  %-3s  %-3s  %-3s  %-3s  %-4s  %-8s  %s\n", name.c_str(), n.jobs, n.ready, accepting,
-               enabled, yes_no(dev, "sending"), yes_no(dev, "recving"), text_of(dev, "fim").c_str(), inbox.c_str(),
+               enabled, yes_no(dev, "sending"), yes_no(dev, "recving"), srv_text(dev, "fim").c_str(), inbox.c_str(),
                or_none(dev, "device").c_str());
   }
   bool header = false;
@@ -87,12 +85,12 @@ std::string destinations(const TqxObj* state, int32_t now) {
           "------------  ----  -----  ---  ---  -------\n";
       header = true;
     }
-    const std::string name = text_of(q, "qname");
+    const std::string name = srv_text(q, "qname");
     const JobCount n = count_jobs(jobs, name, now);
     out += fmt("%-12s  %4d  %5d  %-3s  %-3s  ", name.c_str(), n.jobs, n.ready, yes_no(q, "accepting"),
                yes_no(q, "sending"));
     out += srv_class_members(q);
-    if (const std::string reason = text_of(q, "areason"); !reason.empty()) out += " [" + reason + "]";
+    if (const std::string reason = srv_text(q, "areason"); !reason.empty()) out += " [" + reason + "]";
     out += "\n";
   }
   return out;
@@ -104,9 +102,9 @@ std::string devices(const TqxObj* state) {
       "----------  --------------------  -----\n";
   for (const TqxObj* dev : TqxItems(Tqx_Get_List(state, "devlist"))) {
     if ((Tqx_Get_Word(dev, "fimflags") & 128) != 0) continue;
-    std::string devstate = text_of(dev, "devstate");
-    if (const std::string reason = text_of(dev, "ereason"); !reason.empty()) devstate += " [" + reason + "]";
-    out += fmt("%-10.10s  %-20.20s  %s\n", text_of(dev, "destname").c_str(), or_none(dev, "destdesc").c_str(),
+    std::string devstate = srv_text(dev, "devstate");
+    if (const std::string reason = srv_text(dev, "ereason"); !reason.empty()) devstate += " [" + reason + "]";
+    out += fmt("%-10.10s  %-20.20s  %s\n", srv_text(dev, "destname").c_str(), or_none(dev, "destdesc").c_str(),
                devstate.c_str());
   }
   return out;
@@ -114,7 +112,7 @@ std::string devices(const TqxObj* state) {
 
 // An empty line between entries of different destinations.
 void separate(std::string& out, std::string& last, const TqxObj* entry, bool first) {
-  const std::string dest = text_of(entry, "asgque");
+  const std::string dest = srv_text(entry, "asgque");
   if (!first && dest != last) out += "\n";
   last = dest;
 }
@@ -131,7 +129,7 @@ std::string jobs_text(const TqxObj* state, int32_t now, int langid) {
     const int32_t send = Tqx_Get_Time(job, "sendtime");
     const std::string scheduled = send <= now ? "    NOW    " : cm_lang_tmstr(langid, send);
     out += fmt("%-7d  %-8.8s  %-8.8s  %s  %s  %3d  %3.3s  %s", Tqx_Get_Long(job, "seqno"),
-               text_of(job, "asgque").c_str(), text_of(job, "clientid").c_str(),
+               srv_text(job, "asgque").c_str(), srv_text(job, "clientid").c_str(),
                cm_lang_tmstr(langid, Tqx_Get_Time(job, "submittime")).c_str(), scheduled.c_str(),
                Tqx_Get_Word(job, "numatts"), std::string(cm_prior_to_str(Tqx_Get_Word(job, "prilevel"))).c_str(),
                std::string(cm_aresult_to_str(Tqx_Get_Word(job, "aresult"))).c_str());
@@ -151,7 +149,7 @@ std::string groups_text(const TqxObj* state, int langid) {
     separate(out, last, group, first);
     first = false;
     out += fmt("g-%-d  %-8.8s  %-8.8s  %s  %3.3s  %6d  %6d  %6d  %6d\n", Tqx_Get_Long(group, "gseqno"),
-               text_of(group, "asgque").c_str(), text_of(group, "clientid").c_str(),
+               srv_text(group, "asgque").c_str(), srv_text(group, "clientid").c_str(),
                cm_lang_tmstr(langid, Tqx_Get_Time(group, "submittime")).c_str(),
                std::string(cm_prior_to_str(Tqx_Get_Word(group, "prilevel"))).c_str(), Tqx_Get_Word(group, "nummems"),
                Tqx_Get_Word(group, "numqueued"), Tqx_Get_Word(group, "numsent"), Tqx_Get_Word(group, "numfailed"));
@@ -161,13 +159,15 @@ std::string groups_text(const TqxObj* state, int langid) {
 
 }  // namespace
 
+std::string srv_text(const TqxObj* obj, const char* field) { return std::string(CmText{Tqx_Get_Char(obj, field)}); }
+
 std::string srv_info_text(const TqxObj* info) {
   auto when = [info](const char* field) {
     const int32_t t = Tqx_Get_Time(info, field);
     return t == -1 ? std::string("N/A") : nl_time_text(t);
   };
   std::string out;
-  out += "server hostname     : " + text_of(info, "hostname") + "\n";
+  out += "server hostname     : " + srv_text(info, "hostname") + "\n";
   out += std::string("server state        : ") + state_name(Tqx_Get_Word(info, "state"), "not running") + "\n";
   out += "server startup time : " + when("startup") + "\n";
   out += "server current time : " + when("schedtime") + "\n";
@@ -185,7 +185,7 @@ std::string srv_class_members(const TqxObj* queue) {
   std::size_t width = kIndent;
   bool first = true;
   for (const TqxObj* member : TqxItems(Tqx_Get_List(queue, "members"))) {
-    const std::string name = text_of(member, "dname");
+    const std::string name = srv_text(member, "dname");
     if (first) {
       out += name;
       width += name.size();

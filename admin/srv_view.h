@@ -15,6 +15,9 @@ constexpr int SRV_STATE_JOBS = 8;
 constexpr int SRV_STATE_GROUPS = 16;
 constexpr int SRV_STATE_ALL = 31;
 
+// The text of a string field, "" when it is not set.
+std::string srv_text(const TqxObj* obj, const char* field);
+
 // The lines of server info: host name, state, start-up and current time,
 // version, build number, build and run information.
 std::string srv_info_text(const TqxObj* info);
