@@ -248,7 +248,10 @@ int32_t Adm_Server_Check(TqxObj* context, std::string& errbuf);
 TqxPtr Adm_Server_Info(TqxObj* context, std::string& errbuf);
 TqxPtr Adm_Server_List(TqxObj* context, std::string& errbuf);
 // object: the server state. When the server names a job status file in its
-// `frqfile`, the file's jobs are read into `freqlist` and the file removed.
+// `frqfile`, the file's jobs are read into `freqlist` and the file removed,
+// provided that the server is local (the context's lclhost) and the file's
+// real path lies inside the spool tree of the context's installation; any
+// other name is neither read nor removed. `frqfile` is cleared either way.
 TqxPtr Adm_Server_State(TqxObj* context, int32_t number, std::string& errbuf);
 TqxPtr Adm_Server_Dumpshm(TqxObj* context, std::string& errbuf);
 int Adm_Server_Set_Debug(TqxObj* context, int32_t number, const char* text, int32_t flag,

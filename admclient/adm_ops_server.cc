@@ -10,36 +10,42 @@
 #include "admclient/adm_request.h"
 #include "common/cm_jobst.h"
 #include "object/adm_codes.h"
-#include "util/kut_env.h"
+#include "common/cm_path.h"
 
 namespace {
 
-// True when `path` names an entry below the directory `dir`.
-bool lies_in(const std::string& path, const std::string& dir) {
+// True when the job status file that a state names may be read and removed:
+// the server is on this host, and the file is a regular file whose real path
+// (every link resolved) lies inside the spool tree of the installation.
+// Anything else is a name the client has no business opening or deleting on
+// the server's word.
+bool job_file_trusted(const TqxObj* context, const std::string& path) {
   namespace fs = std::filesystem;
+  if (Tqx_Get_Bool(context, "lclhost") != 1) return false;
+  const char* telqdir = Tqx_Get_Char(context, "telqdir");
+  if (telqdir == nullptr) return false;
   std::error_code ec;
-  fs::path file = fs::weakly_canonical(path, ec);
+  const fs::path file = fs::canonical(path, ec);
+  if (ec || !fs::is_regular_file(file, ec)) return false;
+  const fs::path spool = fs::canonical(cm_path_spool_dir(telqdir), ec);
   if (ec) return false;
-  fs::path base = fs::weakly_canonical(dir, ec);
-  if (ec) return false;
-  auto [b, f] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-  return b == base.end() && f != file.end();
+  auto [b, f] = std::mismatch(spool.begin(), spool.end(), file.begin(), file.end());
+  return b == spool.end() && f != file.end();
 }
 
 // Replaces the job status file that the state names by its jobs: the records
-// (send times raised to the state's schedtime) become the bag `freqlist` and
-// `frqfile` is cleared. The file is a copy made for this client and is
-// removed, but only from the temporary directory where the exchange stores
-// the files that arrive with a response: a path elsewhere is read, never
-// deleted on the server's word.
-void load_state_jobs(TqxObj* state) {
+// (send times raised to the state's schedtime) become the bag `freqlist`,
+// the file is removed and `frqfile` is cleared. A file that is not trusted
+// (job_file_trusted) is neither read nor removed; its name is dropped.
+void load_state_jobs(const TqxObj* context, TqxObj* state) {
   const char* named = Tqx_Get_Char(state, "frqfile");
   if (named == nullptr) return;
   const std::string path = named;
+  Tqx_Set_Char(state, "frqfile", nullptr);
+  if (!job_file_trusted(context, path)) return;
   int count = 0;
   std::vector<CmJob> jobs = cm_fil_to_jobs(path, Tqx_Get_Time(state, "schedtime"), count);
-  if (lies_in(path, Kut_get_tempdir())) std::remove(path.c_str());
-  Tqx_Set_Char(state, "frqfile", nullptr);
+  std::remove(path.c_str());
   Tqx_Set_List(state, "freqlist", cm_jobs_to_frq(jobs));
 }
 
@@ -73,7 +79,7 @@ TqxPtr Adm_Server_State(TqxObj* context, int32_t number, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.word("argword", number);
   TqxPtr state = adm_object(context, std::move(req), ADM_SRVSTATE, errbuf);
-  if (state) load_state_jobs(state.get());
+  if (state) load_state_jobs(context, state.get());
   return state;
 }
 

@@ -681,19 +681,35 @@ TEST_F(AdmOpsTest, LocalConfigurationStaysOnTheClient) {
 }
 
 // The jobs of a state arrive as a job status file: read into freqlist in
-// order, send times raised to the state's schedtime, file gone from the
-// temporary directory; a file elsewhere is read but left in place.
-TEST_F(AdmOpsTest, ServerStateReadsItsJobFile) {
+// order, send times raised to the state's schedtime, the file removed. Only a
+// file of a local server whose real path lies in the installation's spool
+// tree is read and removed; any other name is left alone and dropped.
+TEST_F(AdmOpsTest, ServerStateReadsItsJobFileOnlyInTheSpoolTree) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("adm_ops_test." + std::to_string(getpid()));
-  fs::create_directories(root / "tmp");
-  fs::create_directories(root / "spool");
-  setenv("ZEMTEMP", (root / "tmp").c_str(), 1);
-  Kut_env_reset_for_tests();
+  const fs::path spool = root / "telqor" / "spool" / "temp";
+  fs::create_directories(spool);
+  fs::create_directories(root / "elsewhere");
+  TqxPtr context = Build("obj-contxt");
+  Tqx_Set_Char(context.get(), "telqdir", (root / "telqor").c_str());
 
-  for (const fs::path& file : {root / "tmp" / "frq.dat", root / "spool" / "frq.dat"}) {
-    SCOPED_TRACE(file.string());
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+  const struct {
+    fs::path named;   // what the state names
+    fs::path target;  // where the records are written
+    bool local;
+    bool read;
+  } cases[] = {
+      {spool / "frq.dat", spool / "frq.dat", true, true},
+      {spool / ".." / "temp" / "frq.dat", spool / "frq.dat", true, true},
+      {spool / "frq.dat", spool / "frq.dat", false, false},
+      {root / "elsewhere" / "frq.dat", root / "elsewhere" / "frq.dat", true, false},
+      {spool / ".." / ".." / ".." / "elsewhere" / "frq.dat", root / "elsewhere" / "frq.dat", true, false},
+      {spool / "link.dat", root / "elsewhere" / "frq.dat", true, false},
+      {spool / "missing.dat", spool / "other.dat", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named.string() + (c.local ? " local" : " remote"));
+    std::FILE* out = std::fopen(c.target.c_str(), "wb");
     ASSERT_NE(nullptr, out);
     CmJob late;
     late.seqno = 2;
@@ -704,24 +720,29 @@ TEST_F(AdmOpsTest, ServerStateReadsItsJobFile) {
     ASSERT_EQ(0, cm_jobst_write(out, late));
     ASSERT_EQ(0, cm_jobst_write(out, early));
     std::fclose(out);
+    if (c.named.filename() == "link.dat") fs::create_symlink(c.target, c.named);
+    Tqx_Set_Bool(context.get(), "lclhost", c.local ? 1 : 0);
 
     g_server.payload = Build("obj-state");
-    Tqx_Set_Char(g_server.payload.get(), "frqfile", file.c_str());
+    Tqx_Set_Char(g_server.payload.get(), "frqfile", c.named.c_str());
     Tqx_Set_Time(g_server.payload.get(), "schedtime", 1000);
     std::string errbuf;
-    TqxPtr state = Adm_Server_State(nullptr, 2, errbuf);
+    TqxPtr state = Adm_Server_State(context.get(), 2, errbuf);
     ASSERT_NE(nullptr, state);
     EXPECT_EQ(nullptr, Tqx_Get_Char(state.get(), "frqfile"));
     const TqxObj* jobs = Tqx_Get_List(state.get(), "freqlist");
+    EXPECT_EQ(!c.read, fs::exists(c.target));
+    if (!c.read) {
+      EXPECT_EQ(nullptr, jobs);
+      fs::remove(c.target);
+      fs::remove(c.named);
+      continue;
+    }
     ASSERT_EQ(2, Tqx_Bcount(jobs));
     EXPECT_EQ(1, Tqx_Get_Long(Tqx_Bitem(jobs), "seqno"));
     EXPECT_EQ(1000, Tqx_Get_Time(Tqx_Bitem(jobs), "sendtime"));
     EXPECT_EQ(2000, Tqx_Get_Time(Tqx_Bitem(Tqx_Bnext(jobs)), "sendtime"));
-    EXPECT_EQ(file.parent_path() != root / "tmp", fs::exists(file));
   }
-
-  unsetenv("ZEMTEMP");
-  Kut_env_reset_for_tests();
   fs::remove_all(root);
 }
 

@@ -20,9 +20,6 @@ int not_available(const AdmSession& s, int argc, char** argv) {
 #define ADM_PENDING(handler) \
   ADM_HANDLER(handler) { return not_available(s, argc, argv); }
 
-ADM_PENDING(do_srv_cmd)
-ADM_PENDING(do_prt_cmd)
-ADM_PENDING(do_ver_cmd)
 ADM_PENDING(do_log_cmd)
 ADM_PENDING(do_job_cmd)
 ADM_PENDING(do_dbs_cmd)

@@ -65,6 +65,24 @@ TEST_F(CmJobst, ReadsAndSortsAFileOfTwoRecords) {
   EXPECT_EQ(5000, jobs[1].sendtime);
 }
 
+// Strings that fill their 32 bytes without a terminating zero are cut to
+// 31 characters and never run into the next member.
+TEST_F(CmJobst, UnterminatedStringsAreCopiedWithBounds) {
+  std::string bytes = record_bytes("", "", {5, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0});
+  bytes.replace(0, 96, std::string(32, 'c') + std::string(32, 'q') + std::string(32, 'a'));
+  write_file(bytes);
+  int count = 0;
+  std::vector<CmJob> jobs = cm_fil_to_jobs(path_, 0, count);
+  ASSERT_EQ(1, count);
+  EXPECT_EQ(std::string(31, 'c'), jobs[0].clientid);
+  EXPECT_EQ(std::string(31, 'q'), jobs[0].asgque);
+  EXPECT_EQ(std::string(31, 'a'), jobs[0].actque);
+  EXPECT_EQ(5, jobs[0].seqno);
+  TqxPtr bag = cm_jobs_to_frq(jobs);
+  ASSERT_EQ(1, Tqx_Bcount(bag.get()));
+  EXPECT_EQ(std::string(31, 'q'), Tqx_Get_Char(Tqx_Bitem(bag.get()), "asgque"));
+}
+
 TEST_F(CmJobst, RejectsFilesOfTheWrongSize) {
   int count = 0;
   write_file(std::string(141, '\0'));

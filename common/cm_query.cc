@@ -115,8 +115,8 @@ TqxPtr cm_query_to_srvi(const TqxObj* record) {
   std::string_view rest = CmText(Tqx_Get_Char(record, "rinfo"));
 
   set_cut(srvi.get(), "hostip", address);
-  set_cut(srvi.get(), "hostname", resolved);
   const bool use_reply_name = resolved.empty() || Kut_strccmp(resolved, address) == 0;
+  if (!use_reply_name) set_cut(srvi.get(), "hostname", resolved);
   bool more = true;
   for (std::size_t i = 0; i < kReplyFields.size() && more; ++i) {
     const std::size_t colon = rest.find(':');
@@ -126,7 +126,7 @@ TqxPtr cm_query_to_srvi(const TqxObj* record) {
     const ReplyField& f = kReplyFields[i];
     if (f.number) {
       Tqx_Set_Word(srvi.get(), f.field, number_of(value));
-    } else if (i > 0 || (use_reply_name && !value.empty())) {
+    } else if (i > 0 || use_reply_name) {
       set_cut(srvi.get(), f.field, value);
     }
   }

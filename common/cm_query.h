@@ -48,8 +48,8 @@ TqxPtr cm_query_servers(bool admin, int seconds, CmText address, std::string& er
 
 // A new obj-srvi from one answer record: hostip the sender's address;
 // hostname the resolved name, or the answer's host name when the resolved
-// name is missing or equals the address (ignoring case) and the answer names
-// one; version and build;
+// name is missing or equals the address (ignoring case), also when the
+// answer names none; version and build;
 // ttfl, ttfm, ttfh and ttfu the four numbers (-1 when empty or not a decimal
 // number that fits). Missing fields stay unset; texts longer than their field
 // are cut to fit. Null when the object cannot be built.

@@ -49,8 +49,10 @@ TEST(CmQuery, AnswerTextToServerInformation) {
       {"FAX", "fax2:6.1", "FAX|10.0.0.7|6.1||-1 -1 -1 -1"},
       // Short and empty answers.
       {"10.0.0.7", "faxhost:6.1", "faxhost|10.0.0.7|6.1||-1 -1 -1 -1"},
-      {"10.0.0.7", "", "10.0.0.7|10.0.0.7|||-1 -1 -1 -1"},
-      {"10.0.0.7", ":::::::", "10.0.0.7|10.0.0.7|||-1 -1 -1 -1"},
+      // An address without a name: the answer's host name, also when empty.
+      {"10.0.0.7", "", "|10.0.0.7|||-1 -1 -1 -1"},
+      {"10.0.0.7", ":::::::", "|10.0.0.7|||-1 -1 -1 -1"},
+      {"10.0.0.7", ":6.1:512", "|10.0.0.7|6.1|512|-1 -1 -1 -1"},
       // Malformed numbers are not set; a line end is no part of the last one.
       {"10.0.0.7", "h:v:b:x1:-2: 7 :99999999999", "h|10.0.0.7|v|b|-1 -1 7 -1"},
       {"10.0.0.7", "h:v:b:1:2:3:4\r\n", "h|10.0.0.7|v|b|1 2 3 4"},

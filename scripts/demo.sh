@@ -41,20 +41,24 @@ trap 'exit 130' INT TERM
 mkdir -p "$work/home" "$work/zemhome" "$work/temp"
 "$tqxsim" --init "$work/telqor"
 
-# The server's first line names the port it listens on; nothing is asked of
-# it before that line arrives.
+# The server's first line names the port it listens on, the second the UDP
+# port where it answers discovery; nothing is asked of it before they arrive.
 mkfifo "$work/tqxsim.out"
-"$tqxsim" --home "$work/telqor" --port 0 >"$work/tqxsim.out" 2>"$work/tqxsim.err" &
+"$tqxsim" --home "$work/telqor" --port 0 --query-port 0 >"$work/tqxsim.out" 2>"$work/tqxsim.err" &
 server_pid=$!
 exec {server_out}<"$work/tqxsim.out"
 line=""
-if ! read -r -t 30 line <&"$server_out" || [[ $line != "listening on 127.0.0.1:"* ]]; then
+qline=""
+if ! read -r -t 30 line <&"$server_out" || [[ $line != "listening on 127.0.0.1:"* ]] ||
+  ! read -r -t 30 qline <&"$server_out" || [[ $qline != "answering discovery on 127.0.0.1:"* ]]; then
   echo "demo: tqxsim did not start${line:+: $line}" >&2
   cat "$work/tqxsim.err" >&2 || true
   exit 1
 fi
 port=${line##*:}
-echo "tqxsim: sample installation in $work/telqor, listening on 127.0.0.1:$port"
+qport=${qline##*:}
+echo "tqxsim: sample installation in $work/telqor, listening on 127.0.0.1:$port," \
+  "answering discovery on 127.0.0.1:$qport"
 
 # tqxadmin sees only the demo's installation and private directories.
 run() {
@@ -62,7 +66,7 @@ run() {
   echo "\$ tqxadmin -H 127.0.0.1:$port $*"
   local status=0
   env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" TELQOR="$work/telqor" \
-    ZEMTEMP="$work/temp" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
+    ZEMTEMP="$work/temp" ZEMQUERYPORT="$qport" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
 
@@ -87,6 +91,10 @@ run list-config Fax
 run config -a -u Fax Header Sales
 run list-config -u
 run del-config -u Fax Header
+run server check
+run server state -a
+run server dir -r -d spool
+run server query -v -b 127.0.0.1
 
 echo
 if stop_server; then

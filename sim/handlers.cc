@@ -83,7 +83,13 @@ TqxPtr sim_yesno(bool value) {
   return obj;
 }
 
-int32_t sim_now() { return static_cast<int32_t>(std::time(nullptr)); }
+namespace {
+int32_t g_clock = -1;
+}  // namespace
+
+int32_t sim_now() { return g_clock != -1 ? g_clock : static_cast<int32_t>(std::time(nullptr)); }
+
+void sim_set_clock(int32_t t) { g_clock = t; }
 
 const TqxObj* sim_arg_obj(const TqxObj* args, std::string_view type, SimReply& reply, std::string_view msg) {
   const TqxObj* obj = Tqx_Get_Obj(args, "argvobj");

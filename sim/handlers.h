@@ -91,8 +91,12 @@ void sim_fail(SimReply& reply, std::string msg);
 // with argword (or argbool) set.
 TqxPtr sim_number(int32_t value);
 TqxPtr sim_yesno(bool value);
-// The current time as the state records it.
+// The current time as the state records it: the system's clock, or the fixed
+// time given to sim_set_clock.
 int32_t sim_now();
+// Stops the server's clock at t (-1: the system's clock again), so that
+// every time it reports is known in advance (tqxsim --clock).
+void sim_set_clock(int32_t t);
 
 // Argument helpers: each gives what the handler asked for, or fails the
 // reply and gives null.

@@ -1,5 +1,6 @@
 // tqxsim: the simulated fax server, for tests and demonstrations.
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "object/tqx.h"
+#include "sim/handlers.h"
 #include "sim/init.h"
 #include "sim/server.h"
 #include "util/kut_env.h"
@@ -24,6 +27,10 @@ constexpr const char* kUsage =
     "options:\n"
     "  --listen ADDR   address to listen on (default 127.0.0.1)\n"
     "  --port N        port to listen on (default 2539; 0 picks a free one)\n"
+    "  --query-port N  UDP port answering discovery (default 2996; 0 picks a free\n"
+    "                  one; -1 answers none)\n"
+    "  --sched-delay S seconds the scheduler takes to start or stop (default 1.5)\n"
+    "  --clock TIME    stop the clock at TIME (yyyymmddhhmmss, UTC)\n"
     "  --home DIR      installation directory (default: the configured one)\n"
     "  --record DIR    keep every request and response as NNNN.req and NNNN.rsp\n"
     "  --faults FILE   misbehave as the file scripts it\n"
@@ -31,12 +38,36 @@ constexpr const char* kUsage =
     "  --verbose       one line per request on standard error\n"
     "  --init DIR      create a sample installation in DIR and exit\n"
     "  --force         with --init: replace an installation already there\n"
-    "The first line on standard output names the address and port listened on.\n"
+    "The first line on standard output names the address and port listened on,\n"
+    "the second the address and port answering discovery (when it answers).\n"
     "Exit status: 0 after SIGTERM or SIGINT, 1 on failure, 2 on a usage error.\n";
 
 int usage_error(const std::string& msg) {
   std::fprintf(stderr, "tqxsim: %s\n%s", msg.c_str(), kUsage);
   return 2;
+}
+
+// Seconds with up to three decimals, 0 to 3600, as milliseconds.
+bool to_millis(std::string_view text, std::chrono::milliseconds& out) {
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  std::string_view frac = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 4 || frac.size() > 3) return false;
+  long ms = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return false;
+    ms = ms * 10 + (c - '0');
+  }
+  ms *= 1000;
+  long scale = 100;
+  for (char c : frac) {
+    if (c < '0' || c > '9') return false;
+    ms += (c - '0') * scale;
+    scale /= 10;
+  }
+  if (ms > 3600 * 1000) return false;
+  out = std::chrono::milliseconds(ms);
+  return true;
 }
 
 bool to_int(std::string_view text, int lo, int hi, int& out) {
@@ -66,6 +97,8 @@ int main(int argc, char** argv) {
   std::string home, faults_file, init_dir;
   bool force = false, verbose = false, port_given = false;
   int timeout_s = 5;
+  std::chrono::milliseconds sched_delay{1500};
+  int32_t clock = -1;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -87,6 +120,18 @@ int main(int argc, char** argv) {
     } else if (arg == "--port") {
       if (!value(v) || !to_int(v, 0, 65535, opt.port)) return usage_error("--port needs a number 0-65535");
       port_given = true;
+    } else if (arg == "--query-port") {
+      const bool none = value(v) && v == "-1";
+      if (none) {
+        opt.query_port = -1;
+      } else if (v.empty() || !to_int(v, 0, 65535, opt.query_port)) {
+        return usage_error("--query-port needs a number 0-65535 or -1");
+      }
+    } else if (arg == "--sched-delay") {
+      if (!value(v) || !to_millis(v, sched_delay)) return usage_error("--sched-delay needs seconds 0-3600");
+    } else if (arg == "--clock") {
+      if (value(v) && v.size() == 14) clock = Tqx_Str_To_Time(v.c_str());
+      if (clock <= 0) return usage_error("--clock needs a time yyyymmddhhmmss");
     } else if (arg == "--timeout") {
       if (!value(v) || !to_int(v, 1, 3600, timeout_s)) return usage_error("--timeout needs seconds 1-3600");
     } else if (arg == "--home") {
@@ -138,12 +183,15 @@ int main(int argc, char** argv) {
   if (verbose) opt.log = stderr;
 
   SimServer server;
-  st.startup = static_cast<int32_t>(std::time(nullptr));
+  sim_set_clock(clock);
+  st.startup = sim_now();
+  st.sched.delay = sched_delay;
   if (server.open(opt, st, std::move(faults), err) != 0) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());
     return 1;
   }
   std::printf("listening on %s:%d\n", server.address().c_str(), server.port());
+  if (server.query_port() >= 0) std::printf("answering discovery on %s:%d\n", server.address().c_str(), server.query_port());
   if (std::fflush(stdout) != 0) return 1;
   if (server.run(&g_stop, err) != 0) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());

@@ -105,6 +105,16 @@ struct TempDir {
   TempDir& operator=(const TempDir&) = delete;
 };
 
+// The files that stay on the server: the job status file of a state is named
+// by its path in the server's spool, for a client on the same host to read
+// there, and never sent along.
+void name_server_files(XdNode* node) {
+  for (; node != nullptr; node = node->next) {
+    if (node->kind == XD_FILE && std::string_view(node->name()) == "frqfile") node->kind = XD_ITEM;
+    name_server_files(node->child);
+  }
+}
+
 }  // namespace
 
 TqxPtr sim_error_response(int32_t result, const std::string& msg, int32_t cmdtype) {
@@ -151,6 +161,7 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
 int sim_render(const TqxObj* rsp, std::string& text, std::string& err) {
   XdPtr doc(xml_obj_to_xd(rsp, err));
   if (!doc) return -1;
+  name_server_files(doc.get());
   text.clear();
   const XmlWriteFn sink = [&text](std::span<const char> bytes, std::string&) {
     text.append(bytes.data(), bytes.size());
@@ -199,18 +210,21 @@ int SimServer::open(const SimServerOptions& opt, SimState& st, SimFaults faults,
   char dotted[INET_ADDRSTRLEN] = "";
   ::inet_ntop(AF_INET, &addr.sin_addr, dotted, sizeof dotted);
   address_ = dotted;
+  if (opt.query_port >= 0 && discovery_.open(opt.listen, opt.query_port, err) != 0) return -1;
   return 0;
 }
 
 int SimServer::run(const volatile std::sig_atomic_t* stop, std::string& err) {
   while (*stop == 0) {
-    pollfd p{listen_.get(), POLLIN, 0};
-    const int r = ::poll(&p, 1, 200);
+    pollfd p[2] = {{listen_.get(), POLLIN, 0}, {discovery_.fd(), POLLIN, 0}};
+    const int r = ::poll(p, discovery_.is_open() ? 2 : 1, 200);
     if (r < 0 && errno != EINTR) {
       err = "poll on the listening socket: " + Kut_errno_text(errno);
       return -1;
     }
     if (r <= 0) continue;
+    if (discovery_.is_open() && (p[1].revents & POLLIN) != 0) discovery_.answer(*st_);
+    if ((p[0].revents & POLLIN) == 0) continue;
     UniqueFd conn(::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!conn) continue;  // the peer went away before it was accepted
     serve(conn.get(), stop);

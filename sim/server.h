@@ -10,6 +10,7 @@
 
 #include "net/unique_fd.h"
 #include "object/tqx.h"
+#include "sim/discovery.h"
 #include "sim/faults.h"
 #include "sim/state.h"
 #include "xml/xd.h"
@@ -17,6 +18,7 @@
 struct SimServerOptions {
   std::string listen = "127.0.0.1";    // address to bind
   int port = 2539;                     // 0: any free port
+  int query_port = SIM_DISCOVERY_PORT; // UDP port answering discovery; 0: any free one; -1: none
   std::string record_dir;              // where to keep NNNN.req and NNNN.rsp, "" for none
   int timeout_ms = 5000;               // a client silent this long is dropped
   std::size_t max_request = 16u << 20; // larger requests are refused
@@ -33,18 +35,24 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
 // An error response: result and errmsg set, cmdtype when it is not -1.
 TqxPtr sim_error_response(int32_t result, const std::string& msg, int32_t cmdtype);
 
-// The XML text of a response envelope, as it goes on the wire. 0, or -1 with
-// a message in err.
+// The XML text of a response envelope, as it goes on the wire, with the files
+// it names embedded, except a state's job status file (frqfile), which stays
+// in the server's spool and is named by its path. 0, or -1 with a message in
+// err.
 int sim_render(const TqxObj* rsp, std::string& text, std::string& err);
 
 class SimServer {
  public:
-  // Binds and listens; port() then tells the port. 0, or -1 with a message.
+  // Binds and listens, and binds the discovery port; port() and query_port()
+  // then tell them. 0, or -1 with a message.
   int open(const SimServerOptions& opt, SimState& st, SimFaults faults, std::string& err);
   int port() const { return port_; }
+  // The UDP port that answers discovery, -1 for none.
+  int query_port() const { return discovery_.is_open() ? discovery_.port() : -1; }
   // The dotted address bound.
   const std::string& address() const { return address_; }
-  // Serves connections one after another until *stop becomes non-zero.
+  // Serves connections one after another, and answers discovery between
+  // them, until *stop becomes non-zero.
   // Returns 0, or -1 with a message when listening fails.
   int run(const volatile std::sig_atomic_t* stop, std::string& err);
 
@@ -56,6 +64,7 @@ class SimServer {
   SimState* st_ = nullptr;
   SimFaults faults_;
   UniqueFd listen_;
+  SimDiscovery discovery_;
   int port_ = -1;
   std::string address_;
   int count_ = 0;  // requests served, numbering the record files

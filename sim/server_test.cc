@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "admclient/adm_ops.h"
+#include "common/cm_query.h"
 #include "sim/init.h"
 
 namespace {
@@ -49,6 +51,7 @@ class ServerTest : public ::testing::Test {
     ASSERT_EQ(0, sim_faults_parse(faults, f, err)) << err;
     SimServerOptions opt;
     opt.port = 0;
+    opt.query_port = 0;
     opt.timeout_ms = 300;
     opt.max_request = max_request;
     opt.record_dir = home_ + "/rec";
@@ -173,3 +176,44 @@ TEST_F(ServerTest, ClientOperationsWorkEndToEnd) {
 }
 
 }  // namespace
+
+// Discovery: every datagram gets the server's line of facts, which the
+// client turns into a server description.
+TEST_F(ServerTest, AnswersDiscovery) {
+  start("");
+  ASSERT_GT(server_.query_port(), 0);
+  std::string err, notice;
+  TqxPtr answers =
+      cm_query_servers(false, 1, "127.0.0.1", err, notice, {server_.query_port(), std::chrono::milliseconds(300)});
+  EXPECT_EQ("", err);
+  EXPECT_EQ("", notice);
+  ASSERT_EQ(1, Tqx_Bcount(answers.get()));
+  TqxPtr srvi = cm_query_to_srvi(Tqx_Bitem(answers.get()));
+  EXPECT_STREQ("127.0.0.1", Tqx_Get_Char(srvi.get(), "hostip"));
+  EXPECT_STREQ("6.1.0", Tqx_Get_Char(srvi.get(), "version"));
+  EXPECT_STREQ("447", Tqx_Get_Char(srvi.get(), "build"));
+  EXPECT_EQ(5, Tqx_Get_Word(srvi.get(), "ttfl"));
+  EXPECT_EQ(1, Tqx_Get_Word(srvi.get(), "ttfu"));
+}
+
+// The job status file of a state stays in the server's spool and is named by
+// its path; a client on the same host reads and removes it there.
+TEST_F(ServerTest, StateJobsThroughTheSpool) {
+  start("");
+  TqxPtr ctx = context();
+  Tqx_Set_Char(ctx.get(), "telqdir", home_.c_str());
+  Tqx_Set_Bool(ctx.get(), "lclhost", 1);
+  std::string err;
+  TqxPtr state = Adm_Server_State(ctx.get(), 8, err);
+  ASSERT_TRUE(state) << err;
+  EXPECT_EQ(5, Tqx_Bcount(Tqx_Get_List(state.get(), "freqlist")));
+  EXPECT_TRUE(std::filesystem::is_empty(home_ + "/spool/temp"));
+  EXPECT_NE(std::string::npos, slurp(home_ + "/rec/0001.rsp").find("<frqfile>" + home_ + "/spool/temp/tqxsim-jobs-"));
+
+  // Not local: the file is left where the server put it.
+  Tqx_Set_Bool(ctx.get(), "lclhost", 0);
+  state = Adm_Server_State(ctx.get(), 8, err);
+  ASSERT_TRUE(state) << err;
+  EXPECT_EQ(nullptr, Tqx_Get_List(state.get(), "freqlist"));
+  EXPECT_FALSE(std::filesystem::is_empty(home_ + "/spool/temp"));
+}

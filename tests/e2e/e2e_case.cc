@@ -43,14 +43,15 @@ void run_e2e_case(const E2eCase& c, const fs::path& golden_dir) {
   const bool record = !c.request.cmdtype.empty();
   if (!c.server) {
     const bool restarts = std::any_of(c.steps.begin(), c.steps.end(), [](const E2eStep& s) { return s.restart; });
-    ASSERT_FALSE(!c.faults.empty() || record || restarts) << "faults, request and restart need a server";
+    ASSERT_FALSE(!c.faults.empty() || record || restarts || !c.sim_args.empty())
+        << "faults, request, restart and server options need a server";
   }
   SimHarness sim(c.server ? SimInstallation::kSample : SimInstallation::kEmpty);
   ASSERT_TRUE(sim.ok());
   if (!c.user_ini.empty()) write_file(sim.user_ini(), c.user_ini);
   if (!c.system_ini.empty()) write_file(sim.system_ini(), c.system_ini);
   if (c.server) {
-    ASSERT_TRUE(sim.start({.faults = c.faults, .record = record}));
+    ASSERT_TRUE(sim.start({.faults = c.faults, .record = record, .args = c.sim_args}));
   } else {
     ASSERT_TRUE(sim.use_dead_port());
   }

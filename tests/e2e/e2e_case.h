@@ -13,7 +13,8 @@
 //
 // In every text {ROOT} stands for the case's temporary directory, {TELQOR}
 // for its installation, {PORT} for the server's port (with no server, a
-// loopback port where nothing listens) and {LOGNAME} for the caller's name
+// loopback port where nothing listens), {QPORT} for the UDP port where it
+// answers discovery and {LOGNAME} for the caller's name
 // as the program reports it (SimHarness::expand()).
 #pragma once
 
@@ -51,6 +52,7 @@ struct E2eCase {
   bool server = true;           // false: an empty installation, no server
   std::string user_ini = {};    // content of $ZEMHOME/telqor.ini
   std::string system_ini = {};  // content of $TELQOR/lib/telqor.ini
+  std::vector<std::string> sim_args = {};  // further tqxsim options (--clock, --sched-delay)
   E2eRequest request = {};      // compared after the last step
 };
 

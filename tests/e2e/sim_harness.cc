@@ -32,6 +32,7 @@ constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kStopTimeout = std::chrono::seconds(15);
 
 const std::string kListening = "listening on 127.0.0.1:";
+const std::string kDiscovery = "answering discovery on 127.0.0.1:";
 
 std::string login_name() {
   const passwd* pw = getpwuid(getuid());
@@ -202,12 +203,13 @@ bool SimHarness::start(const SimConfig& config) {
   config_ = config;
   char record_dir[16];
   std::snprintf(record_dir, sizeof record_dir, "%03d", ++starts_);
-  std::vector<std::string> argv = {TQXSIM_BIN, "--home", installation().string(), "--port", "0"};
+  std::vector<std::string> argv = {TQXSIM_BIN, "--home", installation().string(), "--port", "0", "--query-port", "0"};
   if (!config.faults.empty()) {
     write_file(root_ / "faults", config.faults);
     argv.insert(argv.end(), {"--faults", (root_ / "faults").string()});
   }
   if (config.record) argv.insert(argv.end(), {"--record", (root_ / "record" / record_dir).string()});
+  argv.insert(argv.end(), config.args.begin(), config.args.end());
   std::vector<std::string> env = base_env(root_);
   std::vector<char*> c_argv = c_vector(argv);
   std::vector<char*> c_env = c_vector(env);
@@ -242,10 +244,11 @@ bool SimHarness::start(const SimConfig& config) {
   pid_ = pid;
   stdout_fd_ = out[0];
 
-  // The first line names the port; nothing is asked of the server before it.
+  // The first line names the port, the second the discovery port; nothing is
+  // asked of the server before them.
   std::string line;
   const auto deadline = Clock::now() + kStartTimeout;
-  while (line.find('\n') == std::string::npos) {
+  while (std::count(line.begin(), line.end(), '\n') < 2) {
     const int ms = milliseconds_left(deadline);
     if (ms == 0) break;
     pollfd p{stdout_fd_, POLLIN, 0};
@@ -258,11 +261,16 @@ bool SimHarness::start(const SimConfig& config) {
     line.append(buf, static_cast<std::size_t>(n));
   }
   if (line.rfind(kListening, 0) == 0) port_ = std::atoi(line.c_str() + kListening.size());
-  if (port_ <= 0 || line.find('\n') == std::string::npos) {
+  const std::size_t second = line.find('\n') + 1;
+  if (line.compare(second, kDiscovery.size(), kDiscovery) == 0) {
+    query_port_ = std::atoi(line.c_str() + second + kDiscovery.size());
+  }
+  if (port_ <= 0 || query_port_ <= 0) {
     const int status = stop();
     ADD_FAILURE() << "tqxsim did not start (status " << status << "); it wrote \"" << line << "\" and on standard error:\n"
                   << read_file(err_path);
     port_ = 0;
+    query_port_ = 0;
     return false;
   }
   return true;
@@ -354,5 +362,6 @@ std::string SimHarness::expand(const std::string& text) const {
   std::string out = replace_all(text, "{ROOT}", root_.string());
   out = replace_all(out, "{TELQOR}", installation().string());
   out = replace_all(out, "{PORT}", std::to_string(port_));
+  out = replace_all(out, "{QPORT}", std::to_string(query_port_));
   return replace_all(out, "{LOGNAME}", kind_ == SimInstallation::kSample ? local_caller_name() : login_name());
 }

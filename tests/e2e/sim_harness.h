@@ -24,8 +24,9 @@
 #include "run_program.h"
 
 struct SimConfig {
-  std::string faults = {};  // text of the server's faults file; "" for none
-  bool record = false;      // keep every request and response the server sees
+  std::string faults = {};              // text of the server's faults file; "" for none
+  bool record = false;                  // keep every request and response the server sees
+  std::vector<std::string> args = {};   // further tqxsim options, such as {"--clock", "20260105120000"}
 };
 
 enum class SimInstallation {
@@ -44,9 +45,9 @@ class SimHarness {
 
   bool ok() const { return ok_; }
 
-  // Starts the server on a free loopback port and waits for the line that
-  // names it. False, with a test failure naming what the server said, when
-  // it does not come up in time.
+  // Starts the server on a free loopback port, answering discovery on a free
+  // UDP port, and waits for the lines that name them. False, with a test
+  // failure naming what the server said, when it does not come up in time.
   bool start(const SimConfig& config = {});
 
   // Stops the server: SIGTERM, a bounded wait, SIGKILL after it. Returns its
@@ -65,6 +66,8 @@ class SimHarness {
   bool use_dead_port();
 
   int port() const { return port_; }
+  // The UDP port where the server answers discovery.
+  int query_port() const { return query_port_; }
 
   // Runs tqxadmin in the controlled environment: HOME, ZEMHOME, ZEMTEMP
   // private to the harness, TELQOR the installation, TZ=UTC, no other ZEM
@@ -88,7 +91,7 @@ class SimHarness {
   std::string request_with(std::string_view cmdtype) const;
 
   // text with {ROOT} (the temporary directory), {TELQOR} (the installation),
-  // {PORT} and {LOGNAME} replaced. {LOGNAME} is the caller's name as the
+  // {PORT}, {QPORT} (the discovery port) and {LOGNAME} replaced. {LOGNAME} is the caller's name as the
   // program reports it: with the sample installation, whose server is local,
   // the administrator's for the super-user and the fax user, else the login
   // name; with the empty one (commands that name remote hosts) the login name.
@@ -110,4 +113,5 @@ class SimHarness {
   int stdout_fd_ = -1;    // read end of its standard output
   int dead_socket_ = -1;  // bound, never listening: use_dead_port()
   int port_ = 0;
+  int query_port_ = 0;
 };
