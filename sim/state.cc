@@ -27,6 +27,10 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
+    {"stores",   "obj-folder",   &SimState::stores,  nullptr,          "fldrdir",  nullptr},
+    {"folders",  "obj-folder",   &SimState::folders, nullptr,          nullptr,    nullptr},
+    {"faxes",    "obj-faxinfo",  &SimState::faxes,   nullptr,          nullptr,    nullptr},
+    {"resources", "obj-resource", &SimState::resources, nullptr,       nullptr,    nullptr},
 };
 
 const SimCollection* by_name(std::string_view name) {
@@ -119,6 +123,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   SimState fresh;
   fresh.home = home;
   fresh.startup = st.startup;
+  fresh.caller = st.caller;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {
