@@ -169,4 +169,241 @@ const E2eCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(files, E2e, ::testing::ValuesIn(kCases), e2e_case_name);
 
+std::string golden(const std::string& name) { return read_file(fs::path(TQX_E2E_GOLDEN) / "files" / name); }
+
+// Runs tqxadmin in a directory of the case's own (its desk) and compares
+// what it prints and returns.
+class Desk {
+ public:
+  explicit Desk(SimHarness& sim) : sim_(sim) { fs::create_directories(path()); }
+
+  fs::path path() const { return sim_.root() / "desk"; }
+
+  void run(const std::vector<std::string>& args, const std::string& out, const std::string& err, int status) const {
+    SCOPED_TRACE("tqxadmin " + joined(args));
+    RunSpec spec = sim_.spec(args);
+    spec.cwd = path().string();
+    const RunResult r = run_program(spec);
+    EXPECT_EQ(sim_.expand(out), r.out);
+    EXPECT_EQ(sim_.expand(err), r.err);
+    EXPECT_EQ(status, r.status);
+  }
+
+ private:
+  static std::string joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const auto& a : args) out += (out.empty() ? "" : " ") + a;
+    return out;
+  }
+
+  SimHarness& sim_;
+};
+
+// Against the simulated server, recording what it is sent.
+class files_desk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim_.ok());
+    ASSERT_TRUE(sim_.start({.record = true}));
+  }
+  void TearDown() override {
+    EXPECT_EQ(0, sim_.stop());
+    // The exchange's private receive directory is gone: every file received was taken.
+    EXPECT_TRUE(fs::is_empty(sim_.root() / "temp"));
+  }
+
+  SimHarness sim_;
+  Desk desk_{sim_};
+};
+
+// Every byte value goes up as it is and comes back the same, with and without -o.
+TEST_F(files_desk, FileRoundTrip) {
+  std::string bytes;
+  for (int c = 0; c < 256; ++c) bytes += static_cast<char>(c);
+  write_file(desk_.path() / "data.bin", bytes);
+  desk_.run(as("alice", {"file", "-a", "-d", "Binary data", "-n", "notes.bin", "data.bin"}), "", "", 0);
+  EXPECT_EQ(sim_.expand(golden("wire-file-put.xml")), sim_.request_with("adm-filput"));
+  EXPECT_EQ(bytes, read_file(sim_.installation() / "faxq/alice/attach/notes.bin"));
+  desk_.run(as("alice", {"file", "-l"}), "prices.txt\tPrice list 2026\nnotes.bin\tBinary data\n", "", 0);
+
+  desk_.run(as("alice", {"file", "-r", "notes.bin"}), "", "", 0);
+  EXPECT_EQ(bytes, read_file(desk_.path() / "notes.bin"));
+  desk_.run(as("alice", {"file", "-r", "-o", "copy.bin", "notes.bin"}), "", "", 0);
+  EXPECT_EQ(bytes, read_file(desk_.path() / "copy.bin"));
+
+  write_file(desk_.path() / "data.bin", "new content\n");
+  desk_.run(as("alice", {"file", "-u", "-d", "New data", "-n", "notes.bin", "data.bin"}), "", "", 0);
+  desk_.run(as("alice", {"file", "-r", "-o", "again.bin", "notes.bin"}), "", "", 0);
+  EXPECT_EQ("new content\n", read_file(desk_.path() / "again.bin"));
+  desk_.run(as("alice", {"file", "-l"}), "prices.txt\tPrice list 2026\nnotes.bin\tNew data\n", "", 0);
+  desk_.run(as("alice", {"file", "-a", "data.bin"}), "", "", 0);
+  desk_.run(as("alice", {"file", "-a", "data.bin"}), "", "tqxadmin: File data.bin already exists\n", 1);
+  desk_.run(as("alice", {"file", "-r", "nosuch.bin"}), "", "tqxadmin: File nosuch.bin does not exist\n", 1);
+}
+
+// Images land under their own names in the current directory, also where a
+// link of that name pointed elsewhere; -x deletes what was retrieved; a
+// failing file fails the command and the others are still retrieved.
+TEST_F(files_desk, ImageRetrieve) {
+  const fs::path outside = sim_.root() / "outside.txt";
+  write_file(outside, "keep me");
+  fs::create_symlink(outside, desk_.path() / "fax00101.tif");
+  desk_.run(as("alice", {"image", "-v"}), "fax00101.tif     retrieved\nfax00102.tif     retrieved\n", "", 0);
+  for (const char* name : {"fax00101.tif", "fax00102.tif"}) {
+    EXPECT_FALSE(fs::is_symlink(desk_.path() / name)) << name;
+    EXPECT_EQ(read_file(sim_.installation() / "faxq/alice" / name), read_file(desk_.path() / name)) << name;
+  }
+  EXPECT_EQ("keep me", read_file(outside));
+
+  desk_.run(as("alice", {"image", "-x", "-v", "fax00102.tif"}), "fax00102.tif     retrieved and deleted\n", "", 0);
+  EXPECT_FALSE(fs::exists(sim_.installation() / "faxq/alice/fax00102.tif"));
+  desk_.run(as("alice", {"image", "-l"}), "fax00101.tif\n", "", 0);
+
+  fs::remove(desk_.path() / "fax00101.tif");
+  desk_.run(as("alice", {"image", "-v", "nosuch.tif", "fax00101.tif"}), "fax00101.tif     retrieved\n",
+            "tqxadmin: Image nosuch.tif of alice does not exist\n", 1);
+  EXPECT_TRUE(fs::exists(desk_.path() / "fax00101.tif"));
+
+  desk_.run(as("alice", {"image", "-a"}), "", "", 0);
+  EXPECT_EQ(read_file(sim_.installation() / "faxq/alice/archive/fax00090.tif"),
+            read_file(desk_.path() / "fax00090.tif"));
+}
+
+// A file-backed list takes a file and gives it back.
+TEST_F(files_desk, ResourceFileRoundTrip) {
+  write_file(desk_.path() / "team.grp", "Team\nalice\n");
+  desk_.run(as("telqor", {"resource", "-p", "team.grp", "-t", "groups"}), "", "", 0);
+  EXPECT_EQ(sim_.expand(golden("wire-resource-put.xml")), sim_.request_with("adm-resflp"));
+  desk_.run(as("telqor", {"resource", "-l", "-t", "groups"}),
+            "night.grp\tNight shift\nsales.grp\tSales team\nteam.grp\tTeam\n", "", 0);
+  fs::remove(desk_.path() / "team.grp");
+  desk_.run(as("alice", {"resource", "-g", "team.grp", "-t", "groups"}), "", "", 0);
+  EXPECT_EQ("Team\nalice\n", read_file(desk_.path() / "team.grp"));
+  desk_.run(as("alice", {"resource", "-g", "nosuch.grp", "-t", "groups"}), "",
+            "tqxadmin: Resource file nosuch.grp does not exist in lst-groups\n", 1);
+  desk_.run(as("telqor", {"resource", "-p", "team.grp", "-t", "tnps"}), "",
+            "tqxadmin: File team.grp does not belong to lst-tnps\n", 1);
+}
+
+// A server on a loopback port that answers each connection with the next of
+// its responses, whatever was asked.
+class HostilePeer {
+ public:
+  explicit HostilePeer(std::vector<std::string> responses) : responses_(std::move(responses)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      ADD_FAILURE() << "cannot listen on loopback";
+      return;
+    }
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~HostilePeer() {
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve() {
+    for (const std::string& rsp : responses_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) != 1) return;
+      const int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (conn < 0) return;
+      std::string got;
+      char buf[4096];
+      while (got.find("</obj-cmdrsp>") == std::string::npos) {
+        pollfd q{conn, POLLIN, 0};
+        if (::poll(&q, 1, 10000) != 1) break;
+        const ssize_t n = ::recv(conn, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+      }
+      ::send(conn, rsp.data(), rsp.size(), MSG_NOSIGNAL);
+      ::close(conn);
+    }
+  }
+
+  std::vector<std::string> responses_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A response whose objptr holds the element given.
+std::string response(const std::string& objptr) {
+  return "<obj-cmdrsp>\n\t<result>0</result>\n\t<objptr>\n" + objptr + "\t</objptr>\n</obj-cmdrsp>\n";
+}
+
+// An obj-file carrying a file embedded under the sender's name, or (empty
+// base64) naming a path as plain text.
+std::string file_object(const std::string& name, const std::string& base64) {
+  const std::string path = base64.empty()
+                               ? "\t\t\t<pathname>" + name + "</pathname>\n"
+                               : "\t\t\t<pathname filename=\"" + name +
+                                     "\" content-transfer-encoding=\"base64\">\n\t\t\t\t" + base64 +
+                                     "\n\t\t\t</pathname>\n";
+  return "\t\t<obj-file>\n" + path + "\t\t</obj-file>\n";
+}
+
+// Against a hostile server: what it says may not reach outside the current
+// directory or touch a file it did not send.
+class files_hostile : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sim_.ok()); }
+
+  SimHarness sim_{SimInstallation::kEmpty};
+  Desk desk_{sim_};
+};
+
+// Names that climb out or are absolute come down to their base names.
+TEST_F(files_hostile, SentFilesStayInTheCurrentDirectory) {
+  const std::string evil = "ZXZpbAo=";  // "evil\n"
+  HostilePeer peer({response(file_object("../../escape.txt", evil)),
+                    response(file_object(sim_.root().string() + "/absolute.txt", evil)),
+                    response(file_object("../groups/../../climb.grp", evil))});
+  desk_.run({"-H", peer.host(), "file", "-r", "notes.txt"}, "", "", 0);
+  desk_.run({"-H", peer.host(), "file", "-r", "notes.txt"}, "", "", 0);
+  desk_.run({"-H", peer.host(), "resource", "-g", "x.grp", "-t", "groups"}, "", "", 0);
+  for (const char* name : {"escape.txt", "absolute.txt", "climb.grp"}) {
+    EXPECT_EQ("evil\n", read_file(desk_.path() / name)) << name;
+    EXPECT_FALSE(fs::exists(sim_.root() / name)) << name;
+    EXPECT_FALSE(fs::exists(sim_.root().parent_path() / name)) << name;
+  }
+}
+
+// A path the server names without sending the file is never moved or copied.
+TEST_F(files_hostile, PlainTextPathsAreNeverTaken) {
+  const fs::path victim = sim_.root() / "victim.txt";
+  write_file(victim, "precious");
+  const std::string named = response(file_object(victim.string(), ""));
+  HostilePeer peer({named, named, named, named});
+  const std::string refused = "tqxadmin: server named file {ROOT}/victim.txt without sending it\n";
+  desk_.run({"-H", peer.host(), "file", "-r", "victim.txt"}, "", refused, 1);
+  desk_.run({"-H", peer.host(), "file", "-r", "-o", "copy.txt", "victim.txt"}, "", refused, 1);
+  desk_.run({"-H", peer.host(), "resource", "-g", "victim.grp", "-t", "groups"}, "", refused, 1);
+  desk_.run({"-H", peer.host(), "image", "-v", "victim.txt"}, "", refused, 1);
+  EXPECT_EQ("precious", read_file(victim));
+  EXPECT_TRUE(fs::is_empty(desk_.path()));
+}
+
+// Image names from the server's list: one that climbs is retrieved under its
+// base name; an absolute one is refused before it is asked for.
+TEST_F(files_hostile, ImageNamesFromTheServer) {
+  const std::string list = "\t\t<obj-list>\n"
+                           "\t\t\t<obj-faxinfo>\n\t\t\t\t<filename>../up.tif</filename>\n\t\t\t</obj-faxinfo>\n"
+                           "\t\t\t<obj-faxinfo>\n\t\t\t\t<filename>/etc/abs.tif</filename>\n\t\t\t</obj-faxinfo>\n"
+                           "\t\t</obj-list>\n";
+  HostilePeer peer({response(list), response(file_object("up.tif", "aW1hZ2UK"))});  // "image\n"
+  desk_.run({"-H", peer.host(), "image", "-v"}, "../up.tif        retrieved\n", "tqxadmin: unsafe file name /etc/abs.tif\n", 1);
+  EXPECT_EQ("image\n", read_file(desk_.path() / "up.tif"));
+  EXPECT_FALSE(fs::exists(sim_.root() / "up.tif"));
+}
+
 }  // namespace
