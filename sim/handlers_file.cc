@@ -336,7 +336,9 @@ void fld_list(SimState& st, const TqxObj* args, SimReply& reply) {
     TqxPtr out(Tqx_Build_Obj("obj-folder"));
     Tqx_Set_Char(out.get(), "fldrname", sim_text(f, "fldrname").c_str());
     Tqx_Set_Char(out.get(), "fldrdesc", sim_text(f, "fldrdesc").c_str());
-    if (const TqxObj* files = Tqx_Get_List(f, "fldrfiles")) Tqx_Set_List(out.get(), "fldrfiles", TqxPtr(Tqx_Copy_List(files)));
+    if (const TqxObj* files = Tqx_Get_List(f, "fldrfiles")) {
+      Tqx_Set_List(out.get(), "fldrfiles", TqxPtr(Tqx_Copy_List(files)));
+    }
     bag.append(Tqx_Bnew(out.release()));
   }
   reply.obj.reset(bag.take());

@@ -24,7 +24,9 @@ bool archived(const TqxObj* args) { return Tqx_Get_Bool(args, "argbool") == 1; }
 // What a listing shows of a fax.
 TqxPtr header(const TqxObj* fax) {
   TqxPtr out(Tqx_Build_Obj("obj-faxinfo"));
-  for (const char* field : {"clientid", "filename", "tsi"}) Tqx_Set_Char(out.get(), field, sim_text(fax, field).c_str());
+  for (const char* field : {"clientid", "filename", "tsi"}) {
+    Tqx_Set_Char(out.get(), field, sim_text(fax, field).c_str());
+  }
   Tqx_Set_Word(out.get(), "numpgs", Tqx_Get_Word(fax, "numpgs"));
   Tqx_Set_Time(out.get(), "rtetime", Tqx_Get_Time(fax, "rtetime"));
   return out;

@@ -92,7 +92,9 @@ bool routes(const SimState& st, int32_t, const std::string&, Entries& out, SimRe
 // The system's attachment folders.
 bool folders(const SimState& st, int32_t, const std::string&, Entries& out, SimReply&) {
   for (const TqxPtr& f : st.folders) {
-    if (Tqx_Get_Enum(f.get(), "fldrtype") == kFldSrvatt) out.add(sim_text(f.get(), "fldrname"), sim_text(f.get(), "fldrdesc"));
+    if (Tqx_Get_Enum(f.get(), "fldrtype") == kFldSrvatt) {
+      out.add(sim_text(f.get(), "fldrname"), sim_text(f.get(), "fldrdesc"));
+    }
   }
   return true;
 }
@@ -103,7 +105,9 @@ bool store_files(const SimState& st, int32_t, const std::string&, Entries& out, 
   const std::string dir = cm_path_archive_dir(st.home, "", "", Area);
   const std::string rel = dir.substr(std::min(dir.size(), st.home.size() + 1));
   const TqxObj* index = sim_find(st, &SimState::stores, rel);
-  for (const TqxObj* f : TqxItems(Tqx_Get_List(index, "fldrfiles"))) out.add(sim_text(f, "falias"), sim_text(f, "filedesc"));
+  for (const TqxObj* f : TqxItems(Tqx_Get_List(index, "fldrfiles"))) {
+    out.add(sim_text(f, "falias"), sim_text(f, "filedesc"));
+  }
   return true;
 }
 

@@ -194,8 +194,8 @@ const SimResDir* sim_res_dir(int32_t code) {
 
 bool sim_res_file_name(const SimResDir& d, std::string_view name) {
   const std::string_view prefix = d.prefix, suffix = d.suffix;
-  return sim_plain_name(name) && name.size() > prefix.size() + suffix.size() && name.substr(0, prefix.size()) == prefix &&
-         name.substr(name.size() - suffix.size()) == suffix;
+  return sim_plain_name(name) && name.size() > prefix.size() + suffix.size() &&
+         name.substr(0, prefix.size()) == prefix && name.substr(name.size() - suffix.size()) == suffix;
 }
 
 int sim_stores_init(const SimState& st, std::string& err) {
