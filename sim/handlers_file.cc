@@ -53,11 +53,11 @@ bool store_of(const SimState& st, const TqxObj* args, bool change, Store& out, S
     return false;
   }
   out.dir = cm_path_archive_dir(st.home, "", out.owner, out.type);
-  if (out.dir.empty() || out.dir.size() <= st.home.size() + 1) {
+  out.rel = sim_rel_path(st, out.dir);
+  if (out.rel.empty()) {
     sim_fail(reply, "No store for user " + out.owner);
     return false;
   }
-  out.rel = out.dir.substr(st.home.size() + 1);
   return true;
 }
 

@@ -102,8 +102,7 @@ bool folders(const SimState& st, int32_t, const std::string&, Entries& out, SimR
 // The files of one system store.
 template <int32_t Area>
 bool store_files(const SimState& st, int32_t, const std::string&, Entries& out, SimReply&) {
-  const std::string dir = cm_path_archive_dir(st.home, "", "", Area);
-  const std::string rel = dir.substr(std::min(dir.size(), st.home.size() + 1));
+  const std::string rel = sim_rel_path(st, cm_path_archive_dir(st.home, "", "", Area));
   const TqxObj* index = sim_find(st, &SimState::stores, rel);
   for (const TqxObj* f : TqxItems(Tqx_Get_List(index, "fldrfiles"))) {
     out.add(sim_text(f, "falias"), sim_text(f, "filedesc"));

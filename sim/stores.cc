@@ -185,6 +185,11 @@ std::string sim_fax_path(const SimState& st, const TqxObj* info) {
   return dir.empty() ? "" : Kut_joinpath(dir, name);
 }
 
+std::string sim_rel_path(const SimState& st, const std::string& path) {
+  const std::string base = Kut_joinpath(st.home, "");
+  return path.size() > base.size() && path.compare(0, base.size(), base) == 0 ? path.substr(base.size()) : "";
+}
+
 const SimResDir* sim_res_dir(int32_t code) {
   for (const SimResDir& d : kResDirs) {
     if (d.code == code) return &d;

@@ -75,6 +75,10 @@ const SimResDir* sim_res_dir(int32_t code);
 // and suffix.
 bool sim_res_file_name(const SimResDir& d, std::string_view name);
 
+// A path below the installation relative to it ("lib/attach"); "" when the
+// path does not lie below it.
+std::string sim_rel_path(const SimState& st, const std::string& path);
+
 // Lays out the stores of an installation from its state: the directories,
 // a file for every entry of the sample indexes and the sample files of the
 // file-backed resource lists. 0, or -1 with a message in err.

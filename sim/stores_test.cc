@@ -141,4 +141,14 @@ TEST_F(StoresTest, SampleFilesAreLaidOut) {
   EXPECT_EQ(nullptr, sim_res_dir(kLstQueues));
 }
 
+TEST_F(StoresTest, PathsRelativeToTheInstallation) {
+  SimState st;
+  for (const char* home : {"/opt/fax", "/opt/fax/"}) {
+    st.home = home;
+    EXPECT_EQ("lib/attach", sim_rel_path(st, cm_path_attach_dir(home))) << home;
+    EXPECT_EQ("", sim_rel_path(st, "/opt/faxes/lib")) << home;
+    EXPECT_EQ("", sim_rel_path(st, "/opt/fax/")) << home;
+  }
+}
+
 }  // namespace
