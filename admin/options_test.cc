@@ -8,6 +8,7 @@
 #include "admin/cmd_class.h"
 #include "admin/cmd_device.h"
 #include "admin/cmd_state.h"
+#include "admin/cmd_user.h"
 #include "admin/subcmd.h"
 
 namespace {
@@ -144,6 +145,7 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(kDemo, "demo");
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
+  expect_sound(usr_options, "user");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -82,6 +82,10 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run user -n Dave -e 204 dave
+run user -t lng=german dave
+run user -l -f cli,usr,did,lng dave
+run user -l
 
 # Stored files, folders, received images and resources, as the user alice.
 echo

@@ -123,9 +123,10 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
-  SimReply r = run(ADM_USRGET, args({{"argchr1", "bob"}}));
+  // adm-usrgbi: an administration command that the client never sends.
+  SimReply r = run(6208, args({{"argchr1", "bob"}}));
   EXPECT_EQ(SIM_UNSUPPORTED, r.result);
-  EXPECT_EQ("operation not supported by this server: adm-usrget", r.errmsg);
+  EXPECT_EQ("operation not supported by this server: adm-usrgbi", r.errmsg);
   r = sim_dispatch(st_, 99, nullptr);
   EXPECT_NE(SIM_OK, r.result);
   EXPECT_EQ("unknown command code 99", r.errmsg);
