@@ -130,6 +130,19 @@ class RecvDir {
   std::string path_;
 };
 
+std::vector<std::string>& received() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// Records the local paths of the file nodes of a response document.
+void note_received(const XdNode* node) {
+  for (; node != nullptr; node = node->next) {
+    if (node->kind == XD_FILE) received().emplace_back(node->value());
+    note_received(node->child);
+  }
+}
+
 }  // namespace
 
 int adm_wr_putbuf(NetWriter& writer, std::span<const char> bytes, std::string& errbuf) {
@@ -145,7 +158,17 @@ const std::string& adm_recv_dir() {
   return dir.get();
 }
 
+const std::vector<std::string>& adm_received_files() { return received(); }
+
+bool adm_is_received_file(std::string_view path) {
+  for (const std::string& f : received()) {
+    if (f == path) return true;
+  }
+  return false;
+}
+
 TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  received().clear();
   XdPtr doc;
   {
     TqxPtr env = make_envelope(context, std::move(request), cmdtype, errbuf);
@@ -190,6 +213,7 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
     if (errbuf.empty()) errbuf = "Empty response from server";
     return nullptr;
   }
+  note_received(rsp_doc.get());
   trace(level, sid, ref, "rsp", rsp_doc.get());
 
   TqxPtr rsp(xml_xd_to_obj(rsp_doc.get(), errbuf));

@@ -38,7 +38,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mkdir -p "$work/home" "$work/zemhome" "$work/temp"
+mkdir -p "$work/home" "$work/zemhome" "$work/temp" "$work/desk"
+# Files the server hands back land in the current directory: the demo's own.
+tqxadmin=$(cd "$(dirname "$tqxadmin")" && pwd)/$(basename "$tqxadmin")
 "$tqxsim" --init "$work/telqor"
 
 # The server's first line names the port it listens on, the second the UDP
@@ -63,10 +65,14 @@ echo "tqxsim: sample installation in $work/telqor, listening on 127.0.0.1:$port,
 # tqxadmin sees only the demo's installation and private directories.
 run() {
   echo
-  echo "\$ tqxadmin -H 127.0.0.1:$port $*"
+  local shown="" a
+  for a in "$@"; do
+    if [[ $a =~ [[:space:]] ]]; then shown+=" \"$a\""; else shown+=" $a"; fi
+  done
+  echo "\$ tqxadmin -H 127.0.0.1:$port$shown"
   local status=0
-  env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" TELQOR="$work/telqor" \
-    ZEMTEMP="$work/temp" ZEMQUERYPORT="$qport" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
+  (cd "$work/desk" && env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" TELQOR="$work/telqor" \
+    ZEMTEMP="$work/temp" ZEMQUERYPORT="$qport" "$tqxadmin" -H "127.0.0.1:$port" "$@") || status=$?
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
 
@@ -95,6 +101,21 @@ run server check
 run server state -a
 run server dir -r -d spool
 run server query -v -b 127.0.0.1
+
+# Stored files, folders, received images and resources, as the user alice.
+echo
+echo '$ echo "Opening hours: 9 to 5" > hours.txt'
+echo "Opening hours: 9 to 5" >"$work/desk/hours.txt"
+run -U alice file -a -d "Opening hours" hours.txt
+run -U alice file -l
+run -U alice folder -a -d "For customers" info hours.txt prices.txt
+run -U alice folder -l
+run -U alice image -l -v
+run -U alice image -v fax00101.tif
+echo
+echo '$ ls'
+ls "$work/desk"
+run resource -l -t retries
 
 echo
 if stop_server; then

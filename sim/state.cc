@@ -29,6 +29,10 @@ constexpr SimCollection kCollections[] = {
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
     {"jobs",     "obj-faxreq",   &SimState::jobs,    nullptr,          nullptr,    nullptr},
     {"debug",    "obj-localtag", &SimState::debug,   nullptr,          nullptr,    nullptr},
+    {"stores",   "obj-folder",   &SimState::stores,  nullptr,          "fldrdir",  nullptr},
+    {"folders",  "obj-folder",   &SimState::folders, nullptr,          nullptr,    nullptr},
+    {"faxes",    "obj-faxinfo",  &SimState::faxes,   nullptr,          nullptr,    nullptr},
+    {"resources", "obj-resource", &SimState::resources, nullptr,       nullptr,    nullptr},
 };
 
 const SimCollection* by_name(std::string_view name) {
@@ -122,6 +126,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   fresh.home = home;
   fresh.startup = st.startup;
   fresh.sched = st.sched;
+  fresh.caller = st.caller;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {

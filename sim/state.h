@@ -1,6 +1,7 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs, the users, the queued jobs
-// and the daemons' debug levels of one installation.
+// destination, the inbound and outbound fax logs, the users, the queued jobs,
+// the daemons' debug levels, the indexes of the stored files and folders, the
+// received fax images and the stored resource lists of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -39,6 +40,11 @@ struct SimState {
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
   SimSched sched;        // the scheduler (not kept in the file)
+  SimObjs stores;      // obj-folder: the index of one store of files (fldrdir) with its obj-file entries
+  SimObjs folders;     // obj-folder: folders of stored attachments, with the fldrdir of their store
+  SimObjs faxes;       // obj-faxinfo: received fax images of the users, and their archived ones (rcvarch)
+  SimObjs resources;   // obj-resource: the entries of the server's stored lists, by list code (rtype)
+  std::string caller;  // the clientid of the request being served (not kept in the file)
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
