@@ -7,6 +7,7 @@
 
 #include "admin/cmd_class.h"
 #include "admin/cmd_device.h"
+#include "admin/cmd_pb.h"
 #include "admin/cmd_state.h"
 #include "admin/subcmd.h"
 
@@ -144,6 +145,8 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(kDemo, "demo");
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
+  expect_sound(pb_options, "pb");
+  expect_sound(pb_cmd_options, "pb sub-commands");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -27,6 +27,9 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
+    {"persons",  "obj-person",   &SimState::persons, nullptr,          nullptr,    nullptr},
+    {"groups",   "obj-group",    &SimState::groups,  nullptr,          nullptr,    nullptr},
+    {"members",  "obj-member",   &SimState::members, nullptr,          nullptr,    nullptr},
 };
 
 const SimCollection* by_name(std::string_view name) {
@@ -119,6 +122,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   SimState fresh;
   fresh.home = home;
   fresh.startup = st.startup;
+  fresh.caller = st.caller;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {

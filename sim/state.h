@@ -1,6 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs and the users of one
-// installation.
+// destination, the inbound and outbound fax logs, the users and their phone
+// books of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -33,8 +33,12 @@ struct SimState {
   SimObjs ilog;        // obj-faxinfo: received faxes
   SimObjs olog;        // obj-status: sent fax requests
   SimObjs users;       // obj-user: the users, copied into the user database
+  SimObjs persons;     // obj-person: the phone books' persons, clientid the owner
+  SimObjs groups;      // obj-group: the phone books' groups, clientid the owner
+  SimObjs members;     // obj-member: who is in which group, clientid the owner
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
+  std::string caller;  // the user the request being served comes from (not kept in the file)
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
@@ -55,7 +59,7 @@ struct SimCollection {
 // The collections, in the order of the state file.
 std::span<const SimCollection> sim_collections();
 
-// Empties every collection; home and startup stay.
+// Empties every collection; home, startup and caller stay.
 void sim_state_clear(SimState& st);
 
 // The element of the state document, whose children are the collections.
@@ -74,7 +78,7 @@ int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string
 std::string sim_state_path(const std::string& home);
 
 // Reads the state file of the installation at home into st (replacing what
-// it held; startup stays). 0, or -1 with a message in err when the file is
+// it held; startup and caller stay). 0, or -1 with a message in err when the file is
 // missing or not a state document; st is then unchanged.
 int sim_state_load(const std::string& home, SimState& st, std::string& err);
 
