@@ -120,7 +120,7 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
     }
   }
   EXPECT_EQ(files, families);
-  EXPECT_EQ(5u, families.size());
+  EXPECT_EQ(6u, families.size());
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
