@@ -114,38 +114,45 @@ echo "== $persons persons, pb_replay on port $port"
 admin=("${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" pb -u carol)
 gen_persons "$persons" >"$root/persons.csv"
 
-# timed NAME INPUT CMD...: RUNS runs of CMD with INPUT on standard input
-# (standard output to a file); records the median wall time in seconds and
-# the largest peak RSS in KiB.
-declare -A wall rss
+# timed NAME INPUT CMD...: one run of CMD with INPUT on standard input
+# (standard output to a file); adds its wall time in microseconds to
+# times[NAME] and keeps the largest peak RSS in KiB in rss[NAME].
+declare -A times rss wall
 timed() {
   local name=$1 input=$2
   shift 2
-  local times=() peak=0 i t0 t1 kb
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    if ! /usr/bin/time -f '%M' -o "$root/rss" "$@" <"$input" >"$root/$name.out" 2>"$root/$name.err"; then
-      echo "$name failed:" >&2
-      cat "$root/$name.err" >&2
-      exit 1
-    fi
-    t1=$(date +%s%N)
-    times+=("$(( (t1 - t0) / 1000 ))")
-    kb=$(tail -n 1 "$root/rss")
-    ((kb > peak)) && peak=$kb
-  done
-  wall[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1e6 }')
-  rss[$name]=$peak
-  printf '%-16s median %8.4f s   max RSS %8d KiB\n' "$name" "${wall[$name]}" "$peak"
+  local t0 t1 kb
+  t0=$(date +%s%N)
+  if ! /usr/bin/time -f '%M' -o "$root/rss" "$@" <"$input" >"$root/$name.out" 2>"$root/$name.err"; then
+    echo "$name failed:" >&2
+    cat "$root/$name.err" >&2
+    exit 1
+  fi
+  t1=$(date +%s%N)
+  times[$name]+="$(( (t1 - t0) / 1000 )) "
+  kb=$(tail -n 1 "$root/rss")
+  ((kb > ${rss[$name]:-0})) && rss[$name]=$kb
+  return 0
 }
 
+# report NAME: the median wall time in seconds and the peak memory.
+report() {
+  wall[$1]=$(printf '%s\n' ${times[$1]} | sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1e6 }')
+  printf '%-16s median %8.4f s   max RSS %8d KiB\n' "$1" "${wall[$1]}" "${rss[$1]}"
+}
+
+# Each command runs right beside its bare counterpart, so that both meet the
+# same load of the machine.
 echo "== $runs runs each"
-timed load "$root/persons.csv" "${admin[@]}" load -h on -F csv
-timed bare-load /dev/null "$bare" "$port" "$(recorded 1)" - "$(recorded 2)" "$persons" "$(recorded 3)"
-timed unload /dev/null "${admin[@]}" unload -h on -F csv
+for ((i = 0; i < runs; i++)); do
+  timed load "$root/persons.csv" "${admin[@]}" load -h on -F csv
+  timed bare-load /dev/null "$bare" "$port" "$(recorded 1)" - "$(recorded 2)" "$persons" "$(recorded 3)"
+  timed unload /dev/null "${admin[@]}" unload -h on -F csv
+  timed bare-unload /dev/null "$bare" "$port" "$(recorded 4)" "$(recorded 5)" "$(recorded 6)" "$persons" "$(recorded 7)"
+done
 lines=$(wc -l <"$root/unload.out")
 [[ $lines -eq $((persons + 1)) ]] || { echo "unload printed $lines lines, not $((persons + 1))" >&2; exit 1; }
-timed bare-unload /dev/null "$bare" "$port" "$(recorded 4)" "$(recorded 5)" "$(recorded 6)" "$persons" "$(recorded 7)"
+for name in load bare-load unload bare-unload; do report "$name"; done
 
 awk -v l="${wall[load]}" -v bl="${wall[bare-load]}" -v u="${wall[unload]}" -v bu="${wall[bare-unload]}" \
     -v target="$target" 'BEGIN {
@@ -160,9 +167,10 @@ small=$((persons / 10))
 start_server "$replay" "$small" "$(rsp 4)" "$(rsp 1)" "$(rsp 2)" "$(rsp 5)" "$(rsp 6)" "$(rsp 7)"
 admin=("${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" pb -u carol)
 gen_persons "$small" >"$root/persons.csv"
-runs=1
 echo "== $small persons"
 timed load-small "$root/persons.csv" "${admin[@]}" load -h on -F csv
 timed unload-small /dev/null "${admin[@]}" unload -h on -F csv
+report load-small
+report unload-small
 echo "peak memory: load ${rss[load]} KiB ($persons) / ${rss[load-small]} KiB ($small)," \
      "unload ${rss[unload]} KiB ($persons) / ${rss[unload-small]} KiB ($small)"
