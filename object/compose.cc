@@ -26,8 +26,11 @@ int qx_decomp_field(const TqxObj* obj, const QxField* row, QxDecompFn fn, void* 
     if (int rc = fn(ctx, row->name, type, QX_KIND_FIELD)) return rc;
     return qx_decomp_obj(nested, fn, ctx, files);
   }
-  int kind = row->type == TYP_PATH && files ? QX_KIND_FILE : QX_KIND_FIELD;
-  return fn(ctx, row->name, text, kind);
+  if (row->type != TYP_PATH || !files || text[0] == '\0') return fn(ctx, row->name, text, QX_KIND_FIELD);
+  if (int rc = fn(ctx, row->name, text, QX_KIND_FILE)) return rc;
+  // A field naming "-" means the file of that name, never standard input.
+  const bool dash = std::strcmp(text, "-") == 0;
+  return qx_encode(fn, ctx, dash ? "./-" : text, text) != 0 ? -1 : 0;
 }
 
 int qx_decomp_generic(const TqxObj* obj, QxDecompFn fn, void* ctx, int files) {

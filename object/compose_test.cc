@@ -137,20 +137,29 @@ TEST(ComposeTest, RoundTripOfNestedObjectsAndLists) {
 }
 
 TEST(ComposeTest, PathFieldsAsFiles) {
-  TqxPtr rsp(sample());
-  Sink sink;
-  ASSERT_EQ(0, Tqx_Decomp_Obj(rsp.get(), Sink::put, &sink, 1));
-  for (std::size_t i = 0; i < sink.pairs.size(); ++i) {
-    if (sink.pairs[i].first == "argpath") {
-      EXPECT_EQ(QX_KIND_FILE, sink.kinds[i]);
-    }
-    if (sink.pairs[i].first == "argchr1") {
-      EXPECT_EQ(QX_KIND_FIELD, sink.kinds[i]);
-    }
-  }
-
   char tmpl[] = "/tmp/qxcomposeXXXXXX";
   std::string dir = mkdtemp(tmpl);
+  const std::string source = dir + "/source.txt";
+  std::ofstream(source) << "abc";
+  TqxPtr rsp(sample());
+  Tqx_Set(Tqx_Get_Obj(rsp.get(), "objptr"), "argpath", source.c_str());
+  Sink sink;
+  ASSERT_EQ(0, Tqx_Decomp_Obj(rsp.get(), Sink::put, &sink, 1));
+  // The path field is followed by its file's section.
+  auto at = std::find(sink.pairs.begin(), sink.pairs.end(), Pair("argpath", source));
+  ASSERT_NE(sink.pairs.end(), at);
+  const std::size_t i = static_cast<std::size_t>(at - sink.pairs.begin());
+  EXPECT_EQ((std::vector<int>{QX_KIND_FILE, QX_KIND_FILEBEG, QX_KIND_FILEDATA, QX_KIND_FILEDATA, QX_KIND_FILEEND}),
+            std::vector<int>(sink.kinds.begin() + i, sink.kinds.begin() + i + 5));
+  EXPECT_EQ((std::vector<Pair>{{"filebeg", source}, {"filedata", "#86)C"}, {"filedata", " "}, {"fileend", source}}),
+            std::vector<Pair>(sink.pairs.begin() + i + 1, sink.pairs.begin() + i + 5));
+  EXPECT_EQ(QX_KIND_FIELD, sink.kinds[std::find(sink.pairs.begin(), sink.pairs.end(), Pair("argchr1", "tty1")) -
+                                      sink.pairs.begin()]);
+  // A file that cannot be read fails the walk.
+  Tqx_Set(Tqx_Get_Obj(rsp.get(), "objptr"), "argpath", (dir + "/missing").c_str());
+  Sink missing;
+  EXPECT_EQ(-1, Tqx_Decomp_Obj(rsp.get(), Sink::put, &missing, 1));
+
   std::vector<Pair> pairs = {{"objbeg", "obj-reqadm"}, {"argpath", "*"},
                              {"filebeg", "remote/page.txt"}, {"filedata", "#86)C"},
                              {"filedata", " "},          {"fileend", "remote/page.txt"},

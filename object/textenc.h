@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "object/qx_def.h"
 
@@ -38,8 +39,13 @@ int qx_encode(QxDecompFn callback, void* ctx, const char* path, const char* name
 // base name of the "filebeg" value. The file is created exclusively (never
 // replacing or following anything already there) with mode 0600; a name that
 // is empty, "." or "..", or holds control characters is refused. Returns
-// path_out holding the local path, or null; on failure a file it created is
-// removed.
+// path_out holding the local path, or null with a one-line message in err;
+// on failure a file it created is removed. Input that does not make a whole
+// section (another pair where "filebeg", "filedata" or "fileend" belongs, a
+// data line shorter than its byte count, the end of the input) is refused
+// there: nothing after the offending pair is read.
+char* qx_decode(QxReadFn reader, void* ctx, const char* dir, char* path_out,
+                std::size_t path_size, std::string& err);
 char* qx_decode(QxReadFn reader, void* ctx, const char* dir, char* path_out,
                 std::size_t path_size);
 
@@ -47,11 +53,16 @@ char* qx_decode(QxReadFn reader, void* ctx, const char* dir, char* path_out,
 // path_size bytes): nothing without dir; "*" reads the file section that
 // follows into dir and puts its local path into path; a value whose
 // directory part is "$NETSPOOL" becomes dir joined with its base name.
-// 0, or -1.
+// 0, or -1 with a message in err.
+int qx_compose_file(QxReadFn reader, void* ctx, const char* dir, char* path,
+                    std::size_t path_size, std::string& err);
 int qx_compose_file(QxReadFn reader, void* ctx, const char* dir, char* path,
                     std::size_t path_size);
 
 // When value begins with "obj-", reads and drops the nested object that
-// follows (until its "objbeg" and "objend" pairs balance). 0, or -1 when the
-// reader fails.
+// follows (until its "objbeg" and "objend" pairs balance). 0, or -1 with a
+// message in err when the object does not begin with "objbeg" or the input
+// ends inside it.
+int qx_compose_skip(QxReadFn reader, void* ctx, const char* name, const char* value,
+                    std::string& err);
 int qx_compose_skip(QxReadFn reader, void* ctx, const char* name, const char* value);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,9 @@ TEST(TextencTest, EncodeFileSections) {
     std::vector<std::size_t> lines;  // encoded line lengths
   } cases[] = {
       {0, {1}},
+      {1, {5, 1}},
+      {44, {61, 1}},
+      {45, {61, 1}},
       {46, {61, 5, 1}},
       {90, {61, 61, 1}},
   };
@@ -148,29 +152,40 @@ TEST(TextencTest, DecodeRoundTripIntoDirectory) {
   EXPECT_EQ(body, read_file(dst.path() + "/data.bin"));
 }
 
-TEST(TextencTest, DecodeRefusesBadSections) {
+TEST(TextencTest, DecodeRefusesMalformedSectionsWhereTheyGoWrong) {
   TempDir dir;
-  std::string data = encode("hello");
+  const std::string data = encode("hello");
   struct Case {
-    const char* what;
     std::vector<Pair> pairs;
-    const char* left;  // a file that must not exist afterwards
+    const char* err;
+    std::size_t read;   // pairs read when refused
+    const char* left;   // a file that must not exist afterwards
   } cases[] = {
-      {"wrong end", {{"filebeg", "a.txt"}, {"filedata", data}, {"filedata", " "}, {"objend", "x"}},
-       "a.txt"},
-      {"cut short", {{"filebeg", "b.txt"}, {"filedata", data}}, "b.txt"},
-      {"not a file", {{"objbeg", "obj-ini"}}, nullptr},
-      {"dot dot", {{"filebeg", "../../etc/.."}, {"filedata", " "}, {"fileend", ""}}, nullptr},
-      {"empty", {{"filebeg", "dir/"}, {"filedata", " "}, {"fileend", ""}}, nullptr},
-      {"control", {{"filebeg", "a\tb"}, {"filedata", " "}, {"fileend", ""}}, "a\tb"},
+      {{{"filebeg", "a.txt"}, {"filedata", data}, {"filedata", " "}, {"objend", "x"}, {"after", ""}},
+       "file section \"a.txt\" ends with \"objend\" instead of \"fileend\"", 4, "a.txt"},
+      {{{"filebeg", "b.txt"}, {"filedata", data}}, "input ends inside file section \"b.txt\"", 2, "b.txt"},
+      {{{"filebeg", "c.txt"}, {"filedata", "#86"}, {"filedata", " "}, {"fileend", "c.txt"}},
+       "data line shorter than its byte count in file section \"c.txt\"", 2, "c.txt"},
+      {{{"filebeg", "d.txt"}, {"filedata", data}, {"argchr1", "x"}, {"filedata", " "}, {"fileend", ""}},
+       "unexpected \"argchr1\" in file section \"d.txt\"", 3, "d.txt"},
+      {{{"filebeg", "e.txt"}, {"filedata", " "}}, "input ends before the end of file section \"e.txt\"", 2,
+       "e.txt"},
+      {{{"objbeg", "obj-ini"}, {"filebeg", "f.txt"}}, "file section expected, got \"objbeg\"", 1, nullptr},
+      {{}, "input ends where a file section belongs", 0, nullptr},
+      {{{"filebeg", "../../etc/.."}, {"filedata", " "}, {"fileend", ""}}, "unsafe file name \"../../etc/..\"", 1,
+       nullptr},
+      {{{"filebeg", "dir/"}, {"filedata", " "}, {"fileend", ""}}, "unsafe file name \"dir/\"", 1, nullptr},
+      {{{"filebeg", "a\tb"}, {"filedata", " "}, {"fileend", ""}}, "unsafe file name \"a?b\"", 1, "a\tb"},
   };
   for (const Case& c : cases) {
     Source source{c.pairs};
     char out[512];
-    EXPECT_EQ(nullptr, qx_decode(Source::get, &source, dir.path().c_str(), out, sizeof out))
-        << c.what;
+    std::string err;
+    EXPECT_EQ(nullptr, qx_decode(Source::get, &source, dir.path().c_str(), out, sizeof out, err)) << c.err;
+    EXPECT_EQ(c.err, err);
+    EXPECT_EQ(c.read, source.at) << c.err;
     if (c.left) {
-      EXPECT_NE(0, access((dir.path() + "/" + c.left).c_str(), F_OK)) << c.what;
+      EXPECT_NE(0, access((dir.path() + "/" + c.left).c_str(), F_OK)) << c.err;
     }
   }
   // A path from the peer only ever lands in the directory, under its base name.
@@ -180,6 +195,74 @@ TEST(TextencTest, DecodeRefusesBadSections) {
   ASSERT_NE(nullptr, qx_decode(Source::get, &source, dir.path().c_str(), out, sizeof out));
   EXPECT_EQ(dir.path() + "/passwd", out);
   EXPECT_EQ("hello", read_file(out));
+  // A name already there is never written through.
+  Source again{{{"filebeg", "passwd"}, {"filedata", " "}, {"fileend", ""}}};
+  std::string err;
+  EXPECT_EQ(nullptr, qx_decode(Source::get, &again, dir.path().c_str(), out, sizeof out, err));
+  EXPECT_EQ("cannot create \"" + dir.path() + "/passwd\": File exists", err);
+}
+
+// The stream as text, one "name=value" line per pair; a path field whose
+// file follows is written with the value "*", as compose expects.
+struct TextWriter {
+  std::string text;
+  static int put(void* ctx, const char* name, const char* value, int kind) {
+    if (kind == QX_KIND_START || kind == QX_KIND_STOP) return 0;
+    auto* w = static_cast<TextWriter*>(ctx);
+    w->text.append(name).append("=").append(kind == QX_KIND_FILE ? "*" : value).append("\n");
+    return 0;
+  }
+};
+
+struct TextReader {
+  std::istringstream in;
+  static int get(void* ctx, char* name, char* value, int /*kind*/) {
+    auto* r = static_cast<TextReader*>(ctx);
+    std::string line;
+    if (!std::getline(r->in, line)) return -1;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return -1;
+    std::snprintf(name, 256, "%s", line.substr(0, eq).c_str());
+    std::snprintf(value, 256, "%s", line.substr(eq + 1).c_str());
+    return 0;
+  }
+};
+
+TEST(TextencTest, ObjectsWithEmbeddedFilesRoundTripAsText) {
+  TempDir src, dst;
+  std::string binary;
+  for (int i = 0; i < 300; ++i) binary += static_cast<char>((i * 7) % 256);
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", ""},
+      {"one", "x"},
+      {"short", std::string(44, 'a')},
+      {"full", std::string(45, 'b')},
+      {"over", std::string(46, 'c')},
+      {"binary", binary},
+  };
+  for (const auto& [name, body] : files) {
+    const std::string path = src.file(name, body);
+    TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
+    Tqx_Set(req.get(), "argpath", path.c_str());
+    Tqx_Set(req.get(), "argchr1", "after the file");
+    TextWriter writer;
+    ASSERT_EQ(0, Tqx_Decomp_Obj(req.get(), TextWriter::put, &writer, 1)) << name;
+    const std::size_t lines = (body.size() + QX_LINE_BYTES - 1) / QX_LINE_BYTES + 1;
+    std::size_t found = 0;
+    for (std::size_t at = writer.text.find("\nfiledata="); at != std::string::npos;
+         at = writer.text.find("\nfiledata=", at + 1)) {
+      ++found;
+    }
+    EXPECT_EQ(lines, found) << name;
+    EXPECT_NE(std::string::npos, writer.text.find("\nargpath=*\nfilebeg=" + path + "\n")) << name;
+
+    TextReader reader{std::istringstream(writer.text)};
+    TqxPtr back(Tqx_Comp_Obj("obj-reqadm", TextReader::get, &reader, dst.path().c_str()));
+    ASSERT_NE(nullptr, back) << name;
+    EXPECT_EQ(dst.path() + "/" + name, Tqx_Get_Char(back.get(), "argpath"));
+    EXPECT_STREQ("after the file", Tqx_Get_Char(back.get(), "argchr1"));
+    EXPECT_EQ(body, read_file(dst.path() + "/" + name)) << name;
+  }
 }
 
 TEST(TextencTest, ComposeFileRewritesSpoolPaths) {
@@ -194,16 +277,17 @@ TEST(TextencTest, ComposeFileRewritesSpoolPaths) {
       {nullptr, "$NETSPOOL/a.tif", 0, "$NETSPOOL/a.tif"},
       {"/in", "/var/a.tif", 0, "/var/a.tif"},
       {"/in", "$NETSPOOL/sub/a.tif", 0, "$NETSPOOL/sub/a.tif"},
-      {"/in", "$NETSPOOL/..", -1, nullptr},
+      // Refused, with the message instead of the path.
+      {"/in", "$NETSPOOL/..", -1, "unsafe file name \"$NETSPOOL/..\""},
+      {"/in", "*", -1, "input ends where a file section belongs"},
   };
   for (const Case& c : cases) {
     char path[256];
     std::snprintf(path, sizeof path, "%s", c.value);
     Source none;
-    EXPECT_EQ(c.rc, qx_compose_file(Source::get, &none, c.dir, path, sizeof path)) << c.value;
-    if (c.want) {
-      EXPECT_STREQ(c.want, path);
-    }
+    std::string err;
+    EXPECT_EQ(c.rc, qx_compose_file(Source::get, &none, c.dir, path, sizeof path, err)) << c.value;
+    EXPECT_EQ(c.want, c.rc == 0 ? std::string(path) : err);
   }
 }
 
@@ -214,8 +298,14 @@ TEST(TextencTest, ComposeSkipDropsANestedObject) {
   EXPECT_EQ(5u, source.at);
   EXPECT_EQ(0, qx_compose_skip(Source::get, &source, "field", "plain"));
   EXPECT_EQ(5u, source.at);
+  std::string err;
   Source cut{{{"objbeg", "obj-x"}}};
-  EXPECT_EQ(-1, qx_compose_skip(Source::get, &cut, "field", "obj-x"));
+  EXPECT_EQ(-1, qx_compose_skip(Source::get, &cut, "field", "obj-x", err));
+  EXPECT_EQ("input ends inside nested object \"obj-x\"", err);
+  Source wrong{{{"argchr1", "x"}, {"objend", "obj-x"}}};
+  EXPECT_EQ(-1, qx_compose_skip(Source::get, &wrong, "field", "obj-x", err));
+  EXPECT_EQ("nested object \"obj-x\" begins with \"argchr1\" instead of \"objbeg\"", err);
+  EXPECT_EQ(1u, wrong.at);
 }
 
 }  // namespace

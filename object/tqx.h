@@ -133,15 +133,25 @@ void Tqx_List_Enums(std::FILE* stream);
 
 // Decompose kinds.
 enum QxKind : int {
-  QX_KIND_BEG = 1,     // "objbeg", value the type name
-  QX_KIND_END = 2,     // "objend", value the type name
-  QX_KIND_FIELD = 3,   // a field and its text
-  QX_KIND_START = 7,   // begin of the stream
-  QX_KIND_STOP = 8,    // end of the stream
-  QX_KIND_FILE = 9,    // a path field whose file is to be embedded
+  QX_KIND_BEG = 1,       // "objbeg", value the type name
+  QX_KIND_END = 2,       // "objend", value the type name
+  QX_KIND_FIELD = 3,     // a field and its text
+  QX_KIND_FILEBEG = 4,   // "filebeg", value the file's name
+  QX_KIND_FILEEND = 5,   // "fileend", value the file's name
+  QX_KIND_FILEDATA = 6,  // "filedata", value one encoded line
+  QX_KIND_START = 7,     // begin of the stream
+  QX_KIND_STOP = 8,      // end of the stream
+  QX_KIND_FILE = 9,      // a path field; its file's section follows
 };
 
+// Walks the object as pairs. With files, a path field that names a file is
+// passed as QX_KIND_FILE and followed by the file's section (object/textenc.h);
+// a file that cannot be read fails the walk (-1). A non-zero callback result
+// stops the walk and is returned.
 int Tqx_Decomp_Obj(const TqxObj* obj, QxDecompFn callback, void* ctx, int files);
+// Builds an object of the type from pairs. With dir, a path value "*" is
+// followed by a file section, which is stored in dir and whose local path
+// becomes the value. Null when the pairs do not make such an object.
 TqxObj* Tqx_Comp_Obj(std::string_view type_name, QxReadFn reader, void* ctx, const char* dir);
 
 // ---------------------------------------------------------------------------

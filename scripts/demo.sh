@@ -89,6 +89,17 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run user -n Dave -e 204 dave
+run user -t lng=german dave
+run user -l -f cli,usr,did,lng dave
+run user -l
+run config -a Fax Retries 5
+run config -l Fax Retries
+run del-config Fax Retries
+run list-config Fax
+run config -a -u Fax Header Sales
+run list-config -u
+run del-config -u Fax Header
 run_input 'palias,name,company,fax
 ann,Ann Archer,"Archer, Bows & Co",+1 555 0101
 ben,Ben Baker,Bakery Bell,+1 555 0102
