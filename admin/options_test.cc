@@ -8,6 +8,7 @@
 #include "admin/cmd_class.h"
 #include "admin/cmd_config.h"
 #include "admin/cmd_device.h"
+#include "admin/cmd_pb.h"
 #include "admin/cmd_state.h"
 #include "admin/cmd_user.h"
 #include "admin/subcmd.h"
@@ -148,6 +149,8 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(cls_options, "class");
   expect_sound(usr_options, "user");
   expect_sound(ini_options, "config");
+  expect_sound(pb_options, "pb");
+  expect_sound(pb_cmd_options, "pb sub-commands");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -191,7 +191,9 @@ const std::string& cm_fld_get_field(const TqxObj* obj, const TqxObj* entry, std:
 
 // The tag names joined by delim (the generated header line).
 void cm_fld_flds_to_str(std::string& buf, const TqxObj* list, char delim);
-// Delimited values; a double quote inside a value gets a backslash.
+// Delimited values; a double quote inside a value gets a backslash, and so
+// does each backslash that stands before a double quote or, in a quoted
+// value, at its end. cm_fld_str_to_obj reads the line back to the same values.
 int cm_fld_obj_to_str(std::string& buf, const TqxObj* obj, const TqxObj* list, char delim,
                       int quoting);
 // name="value" pairs joined by delim; "ign" columns and tag names that are
@@ -216,6 +218,10 @@ std::string cm_fld_header_text(std::string_view header, int page);
 // object for "obj-list"), or null with a message.
 
 // Positional values, one per entry, separated by delim (white space for 0).
+// A value in double quotes runs to the closing quote; inside it, and inside
+// an unquoted value, a backslash before a double quote makes that quote part
+// of the value, and a run of backslashes before a double quote stands for
+// half as many. Backslashes anywhere else are kept as they are.
 TqxPtr cm_fld_str_to_obj(std::string_view type, std::string_view line, const TqxObj* list,
                          char delim, std::string& err);
 // name=value items separated by white space.

@@ -52,6 +52,12 @@ void put(std::string& buf, char c);
 // Appends value with a backslash before each character of specials.
 void put_escaped(std::string& buf, std::string_view value, std::string_view specials);
 
+// Appends a value of a delimited line: a backslash before each double quote,
+// and each run of backslashes that stands before a double quote (or, in a
+// quoted value, at its end) doubled, so that the reader tells the quote that
+// ends a value from one inside it.
+void put_delimited(std::string& buf, std::string_view value, bool quoted);
+
 // The characters escaped inside double quotes in modes tag and eval, and tcl.
 inline constexpr std::string_view kEvalSpecials = "\\`\"$";
 inline constexpr std::string_view kTclSpecials = "\\[]\"$";

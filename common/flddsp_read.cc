@@ -19,20 +19,52 @@ bool ends_value(char c, char delim) { return delim == 0 ? is_space(c) : c == del
 // name/value reader takes them back.
 bool escaped(char c) { return kEvalSpecials.find(c) != std::string_view::npos; }
 
+// Takes the run of backslashes at pos into value. Before a double quote the
+// run stands for half as many backslashes, and an odd run makes the quote
+// part of the value (pos then moves past it); an even run leaves pos at the
+// quote, which ends the value. Elsewhere the run is kept as it is.
+void take_backslashes(std::string_view line, std::size_t& pos, std::string& value) {
+  std::size_t end = line.find_first_not_of('\\', pos);
+  if (end == std::string_view::npos) end = line.size();
+  const std::size_t run = end - pos;
+  pos = end;
+  if (end == line.size() || line[end] != '"') {
+    value.append(run, '\\');
+    return;
+  }
+  value.append(run / 2, '\\');
+  if (run % 2 == 1) {
+    value += '"';
+    ++pos;
+  }
+}
+
 // Reads the value at pos and moves pos past the delimiter that follows it.
-// A value in double quotes runs to the next double quote; with unescape set,
-// a backslash before \ ` " or $ inside the quotes keeps the character.
-std::string read_value(std::string_view line, std::size_t& pos, char delim, bool unescape) {
+// A value in double quotes runs to the closing double quote. Name/value text
+// (eval set) takes a backslash before \ ` " or $ inside the quotes as that
+// character; delimited text reads backslashes before a double quote as
+// take_backslashes does.
+std::string read_value(std::string_view line, std::size_t& pos, char delim, bool eval) {
   const std::size_t n = line.size();
   while (pos < n && is_space(line[pos])) ++pos;
   std::string value;
   if (pos < n && line[pos] == '"') {
-    for (++pos; pos < n && line[pos] != '"'; ++pos) {
-      if (unescape && line[pos] == '\\' && pos + 1 < n && escaped(line[pos + 1])) ++pos;
-      value += line[pos];
+    for (++pos; pos < n && line[pos] != '"';) {
+      if (line[pos] == '\\' && !eval) {
+        take_backslashes(line, pos, value);
+        continue;
+      }
+      if (eval && line[pos] == '\\' && pos + 1 < n && escaped(line[pos + 1])) ++pos;
+      value += line[pos++];
     }
   } else {
-    for (; pos < n && !ends_value(line[pos], delim) && line[pos] != '"'; ++pos) value += line[pos];
+    while (pos < n && !ends_value(line[pos], delim) && line[pos] != '"') {
+      if (line[pos] == '\\' && !eval) {
+        take_backslashes(line, pos, value);
+        continue;
+      }
+      value += line[pos++];
+    }
   }
   while (pos < n && !ends_value(line[pos], delim)) ++pos;
   if (pos < n) ++pos;

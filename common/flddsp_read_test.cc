@@ -94,6 +94,62 @@ TEST(FldRead, DelimitedLine) {
   EXPECT_EQ("y", text(obj.get(), "fim"));
 }
 
+// A backslash before a double quote makes the quote part of the value, a
+// doubled one stands for one backslash; other backslashes stay as they are.
+TEST(FldRead, BackslashBeforeDoubleQuote) {
+  TqxPtr masterlist = master();
+  TqxPtr list = select(masterlist.get(), "dst,dsc,fim");
+  struct Case {
+    const char* line;
+    char delim;
+    const char* dst;
+    const char* dsc;
+    const char* fim;
+  };
+  const Case cases[] = {
+      {R"("say \"hi\", he said",x,y)", ',', "say \"hi\", he said", "x", "y"},
+      {R"("C:\\",x,y)", ',', "C:\\", "x", "y"},
+      {R"("a\\\"b",x)", ',', "a\\\"b", "x", ""},
+      {R"(say \"hi\"|x|y)", '|', "say \"hi\"", "x", "y"},
+      {R"(a\\"b|x)", '|', "a\\", "x", ""},
+      // Without a backslash before a double quote nothing changes.
+      {R"("C:\dir\file",a\\b,\)", ',', "C:\\dir\\file", "a\\\\b", "\\"},
+      {R"("a"b,x)", ',', "a", "x", ""},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    TqxPtr obj = cm_fld_str_to_obj("obj-dstat", c.line, list.get(), c.delim, err);
+    ASSERT_NE(nullptr, obj) << c.line << ": " << err;
+    EXPECT_EQ(c.dst, text(obj.get(), "destname")) << c.line;
+    EXPECT_EQ(c.dsc, text(obj.get(), "destdesc")) << c.line;
+    EXPECT_EQ(c.fim, text(obj.get(), "fim")) << c.line;
+  }
+}
+
+// What the delimited writer prints reads back to the same values, whether
+// the values are quoted always or only when needed.
+TEST(FldRead, DelimitedRoundTrip) {
+  TqxPtr masterlist = master();
+  TqxPtr list = select(masterlist.get(), "dst,dsc");
+  const char* values[] = {
+      "a,b|c", "say \"hi\"", "\"quoted\"", "two  blanks inside", "M\xfcller & S\xf6hne",
+      "C:\\dir\\", "a\\\"b", "\\\\\"", "$HOME `id`", "",
+  };
+  for (const char* v : values) {
+    for (char delim : {',', '|'}) {
+      for (int quoting : {1, -1}) {
+        TqxPtr dev = device(v, v);
+        std::string line, err;
+        cm_fld_obj_to_str(line, dev.get(), list.get(), delim, quoting);
+        TqxPtr back = cm_fld_str_to_obj("obj-dstat", line, list.get(), delim, err);
+        ASSERT_NE(nullptr, back) << line << ": " << err;
+        EXPECT_EQ(v, text(back.get(), "destname")) << line;
+        EXPECT_EQ(v, text(back.get(), "destdesc")) << line;
+      }
+    }
+  }
+}
+
 TEST(FldRead, Failures) {
   TqxPtr masterlist = master();
   TqxPtr list = select(masterlist.get(), "dst,spd");

@@ -145,6 +145,10 @@ TEST(FldDspOutput, QuotesAndDollarsInValues) {
   TqxPtr dev = device("fax1", "say \"hi\" $HOME");
   EXPECT_EQ("dsc=\"say \\\"hi\\\" \\$HOME\"\n", Display({{'F', "eval"}, {'f', "dsc"}}).print({dev.get()}));
   EXPECT_EQ("\"say \\\"hi\\\" $HOME\"\n", Display({{'F', "csv"}, {'f', "dsc"}}).print({dev.get()}));
+  // Backslashes are doubled only before a double quote or the closing quote.
+  TqxPtr path = device("fax1", R"(a\"b C:\dir\)");
+  EXPECT_EQ(R"("a\\\"b C:\dir\\")" "\n", Display({{'F', "csv"}, {'f', "dsc"}}).print({path.get()}));
+  EXPECT_EQ(R"(a\\\"b C:\dir\)" "\n", Display({{'F', "pipe"}, {'f', "dsc"}}).print({path.get()}));
 }
 
 // Listings meant for eval: nothing in a value may run a command.

@@ -74,6 +74,27 @@ void put_escaped(std::string& buf, std::string_view value, std::string_view spec
   }
 }
 
+void put_delimited(std::string& buf, std::string_view value, bool quoted) {
+  for (std::size_t i = 0; i < value.size();) {
+    if (value[i] == '"') {
+      if (buf.size() + 2 > CM_FLD_LINE_MAX) return;
+      buf += "\\\"";
+      ++i;
+    } else if (value[i] == '\\') {
+      std::size_t end = value.find_first_not_of('\\', i);
+      if (end == std::string_view::npos) end = value.size();
+      const bool before_quote = end < value.size() ? value[end] == '"' : quoted;
+      const std::size_t n = (end - i) * (before_quote ? 2 : 1);
+      // A run is written whole or not at all.
+      if (buf.size() + n > CM_FLD_LINE_MAX) return;
+      buf.append(n, '\\');
+      i = end;
+    } else {
+      put(buf, value[i++]);
+    }
+  }
+}
+
 }  // namespace flddsp
 
 using namespace flddsp;
@@ -156,7 +177,7 @@ int cm_fld_obj_to_str(std::string& buf, const TqxObj* obj, const TqxObj* list, c
     bool quote = quoting == 1 ||
                  (quoting == -1 && delim != 0 && value.find(delim) != std::string::npos);
     if (quote) put(buf, '"');
-    put_escaped(buf, value, "\"");
+    put_delimited(buf, value, quote);
     if (quote) put(buf, '"');
   }
   return 0;

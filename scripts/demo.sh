@@ -76,6 +76,19 @@ run() {
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
 
+# run_input TEXT ARGS...: as run, with TEXT on standard input, shown as a
+# here-document.
+run_input() {
+  local text=$1 status=0
+  shift
+  echo
+  echo "\$ tqxadmin -H 127.0.0.1:$port $* <<'EOF'"
+  printf '%sEOF\n' "$text"
+  printf '%s' "$text" | env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" \
+    TELQOR="$work/telqor" ZEMTEMP="$work/temp" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
+  if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
+}
+
 run list
 run device -l
 run device -l tty2
@@ -116,6 +129,14 @@ echo
 echo '$ ls'
 ls "$work/desk"
 run resource -l -t retries
+
+run_input 'palias,name,company,fax
+ann,Ann Archer,"Archer, Bows & Co",+1 555 0101
+ben,Ben Baker,Bakery Bell,+1 555 0102
+cy,Cy Cole,Cole Mining,+1 555 0103
+' pb load -h on -F csv
+run pb unload -F eval -f palias,name,company,fax
+run pb info
 
 echo
 if stop_server; then

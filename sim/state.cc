@@ -33,6 +33,9 @@ constexpr SimCollection kCollections[] = {
     {"folders",  "obj-folder",   &SimState::folders, nullptr,          nullptr,    nullptr},
     {"faxes",    "obj-faxinfo",  &SimState::faxes,   nullptr,          nullptr,    nullptr},
     {"resources", "obj-resource", &SimState::resources, nullptr,       nullptr,    nullptr},
+    {"persons",  "obj-person",   &SimState::persons, nullptr,          nullptr,    nullptr},
+    {"groups",   "obj-group",    &SimState::groups,  nullptr,          nullptr,    nullptr},
+    {"members",  "obj-member",   &SimState::members, nullptr,          nullptr,    nullptr},
 };
 
 const SimCollection* by_name(std::string_view name) {

@@ -1,7 +1,8 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs, the users, the queued jobs,
-// the daemons' debug levels, the indexes of the stored files and folders, the
-// received fax images and the stored resource lists of one installation.
+// destination, the inbound and outbound fax logs, the users and their phone
+// books, the queued jobs, the daemons' debug levels, the indexes of the stored
+// files and folders, the received fax images and the stored resource lists
+// of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -45,6 +46,9 @@ struct SimState {
   SimObjs faxes;       // obj-faxinfo: received fax images of the users, and their archived ones (rcvarch)
   SimObjs resources;   // obj-resource: the entries of the server's stored lists, by list code (rtype)
   std::string caller;  // the clientid of the request being served (not kept in the file)
+  SimObjs persons;     // obj-person: the phone books' persons, clientid the owner
+  SimObjs groups;      // obj-group: the phone books' groups, clientid the owner
+  SimObjs members;     // obj-member: who is in which group, clientid the owner
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
@@ -65,7 +69,7 @@ struct SimCollection {
 // The collections, in the order of the state file.
 std::span<const SimCollection> sim_collections();
 
-// Empties every collection; home, startup and sched stay.
+// Empties every collection; home, startup, sched and caller stay.
 void sim_state_clear(SimState& st);
 
 // The element of the state document, whose children are the collections.
@@ -84,7 +88,7 @@ int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string
 std::string sim_state_path(const std::string& home);
 
 // Reads the state file of the installation at home into st (replacing what
-// it held; startup and sched stay). 0, or -1 with a message in err when the file is
+// it held; startup, sched and caller stay). 0, or -1 with a message in err when the file is
 // missing or not a state document; st is then unchanged.
 int sim_state_load(const std::string& home, SimState& st, std::string& err);
 
