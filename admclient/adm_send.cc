@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "admclient/adm_trace.h"
 #include "common/cm_text.h"
 #include "net/net_addr.h"
 #include "net/net_settings.h"
+#include "object/adm_codes.h"
 #include "object/tqx_cached.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
@@ -49,6 +51,17 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
   Tqx_Cached_Set_I32(env.get(), "cmdtype", TYP_ENUM, cmdtype);
   if (request && Tqx_Cached_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
   return env;
+}
+
+// Operations whose argpath names a file on the server, not one of the
+// caller's: the name goes out as text, so that no local file of that name is
+// read, let alone sent, as a path field would otherwise carry it.
+constexpr int32_t kServerPathOps[] = {ADM_FTPGET};
+
+void keep_server_path(XdNode* doc, int32_t cmdtype) {
+  if (std::find(std::begin(kServerPathOps), std::end(kServerPathOps), cmdtype) == std::end(kServerPathOps)) return;
+  XdNode* path = xd_find_patt(doc, "objptr.obj-reqadm.argpath");
+  if (path != nullptr && path->kind == XD_FILE) path->kind = XD_ITEM;
 }
 
 // Takes the next reference number of the context: an unset (negative)
@@ -130,6 +143,19 @@ class RecvDir {
   std::string path_;
 };
 
+std::vector<std::string>& received() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// Records the local paths of the file nodes of a response document.
+void note_received(const XdNode* node) {
+  for (; node != nullptr; node = node->next) {
+    if (node->kind == XD_FILE) received().emplace_back(node->value());
+    note_received(node->child);
+  }
+}
+
 }  // namespace
 
 int adm_wr_putbuf(NetWriter& writer, std::span<const char> bytes, std::string& errbuf) {
@@ -145,7 +171,17 @@ const std::string& adm_recv_dir() {
   return dir.get();
 }
 
+const std::vector<std::string>& adm_received_files() { return received(); }
+
+bool adm_is_received_file(std::string_view path) {
+  for (const std::string& f : received()) {
+    if (f == path) return true;
+  }
+  return false;
+}
+
 TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  received().clear();
   XdPtr doc;
   {
     TqxPtr env = make_envelope(context, std::move(request), cmdtype, errbuf);
@@ -153,6 +189,7 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
     doc.reset(xml_obj_to_xd(env.get(), errbuf));
   }
   if (!doc) return nullptr;
+  keep_server_path(doc.get(), cmdtype);
 
   const int level = Tqx_Cached_Get_I32(context, "savecmds", TYP_BOOL);
   const int32_t ref = next_reference(context);
@@ -190,6 +227,7 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
     if (errbuf.empty()) errbuf = "Empty response from server";
     return nullptr;
   }
+  note_received(rsp_doc.get());
   trace(level, sid, ref, "rsp", rsp_doc.get());
 
   TqxPtr rsp(xml_xd_to_obj(rsp_doc.get(), errbuf));

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/net_reader.h"
 #include "net/net_writer.h"
@@ -38,3 +40,12 @@ long adm_rd_getbuf(NetReader& reader, std::span<char> bytes, std::string& errbuf
 // created, the temporary directory itself (received files are always created
 // exclusively with mode 0600).
 const std::string& adm_recv_dir();
+
+// The local paths of the files that arrived embedded in the last response
+// that was read, in document order; emptied when the next request is sent.
+// A path that a response names as plain text is not among them, so a caller
+// that moves or copies a received file can tell a file the server sent from
+// a local path the server merely named.
+const std::vector<std::string>& adm_received_files();
+// True when path is one of adm_received_files().
+bool adm_is_received_file(std::string_view path);

@@ -20,6 +20,7 @@
 #include "common/cm_text.h"
 #include "config/ini_test_util.h"
 #include "net/unique_fd.h"
+#include "object/adm_codes.h"
 #include "xml/xml_obj.h"
 #include "xml/xml_read.h"
 #include "xml/xml_write.h"
@@ -277,6 +278,57 @@ TEST_F(AdmSendTest, ReceivedFilesLandInAPrivateDirectory) {
   struct stat st {};
   ASSERT_EQ(0, ::lstat(dir.c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);
+  EXPECT_EQ(std::vector<std::string>{path}, adm_received_files());
+  EXPECT_TRUE(adm_is_received_file(path));
+}
+
+TEST_F(AdmSendTest, PlainTextPathIsNoReceivedFile) {
+  // A server that names a local path as text sends no file: the path is not
+  // among the received files, and the files of an earlier response are gone.
+  const std::string local = tmp_.path() + "/local.txt";
+  write_file(local, "mine");
+  const std::string text = "<obj-cmdrsp>\n\t<result>0</result>\n\t<objptr>\n\t\t<obj-file>\n"
+                           "\t\t\t<pathname>" + local + "</pathname>\n\t\t</obj-file>\n\t</objptr>\n</obj-cmdrsp>\n";
+  TqxPtr inner(Tqx_Build_Obj("obj-reqadm"));
+  const std::string sent = tmp_.path() + "/fax.tif";
+  write_file(sent, "image bytes");
+  Tqx_Set_Char(inner.get(), "argpath", sent.c_str());
+  Peer peer({response_text(0, nullptr, std::move(inner)), text});
+  std::string err;
+  ASSERT_TRUE(send(peer, nullptr, err)) << err;
+  ASSERT_EQ(1u, adm_received_files().size());
+  std::remove(adm_received_files()[0].c_str());
+  TqxPtr rsp = send(peer, nullptr, err);
+  ASSERT_TRUE(rsp) << err;
+  EXPECT_STREQ(local.c_str(), Tqx_Get_Char(Tqx_Get_Obj(rsp.get(), "objptr"), "pathname"));
+  EXPECT_TRUE(adm_received_files().empty());
+  EXPECT_FALSE(adm_is_received_file(local));
+  EXPECT_EQ("mine", read_file(local));
+}
+
+TEST_F(AdmSendTest, FtpGetNamesTheServersFileWithoutSendingALocalOne) {
+  // A local file of the same name exists: a get still sends the name alone,
+  // while every other path argument carries its file.
+  const std::string local = tmp_.path() + "/report.txt";
+  write_file(local, "private");
+  auto request = [&local] {
+    TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
+    Tqx_Set_Char(req.get(), "argpath", local.c_str());
+    return req;
+  };
+  Peer peer({response_text(0, nullptr), response_text(0, nullptr)});
+  Tqx_Set_Word(ctx_.get(), "adminport", peer.port());
+  std::string err;
+  ASSERT_TRUE(Adm_Cmd_Send(ctx_.get(), request(), ADM_FTPGET, err)) << err;
+  ASSERT_TRUE(Adm_Cmd_Send(ctx_.get(), request(), ADM_FTPPUT, err)) << err;
+  ASSERT_EQ(2u, peer.received().size());
+  const TqxObj* get = Tqx_Get_Obj(peer.received()[0].get(), "objptr");
+  const TqxObj* put = Tqx_Get_Obj(peer.received()[1].get(), "objptr");
+  EXPECT_STREQ(local.c_str(), Tqx_Get_Char(get, "argpath"));
+  const std::string stored(CmText(Tqx_Get_Char(put, "argpath")));
+  EXPECT_EQ(peer.files_dir() + "/report.txt", stored);
+  EXPECT_EQ("private", read_file(stored));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(peer.files_dir()), fs::directory_iterator()));
 }
 
 TEST_F(AdmSendTest, RefusedConnectionFailsWithTheTransportsMessage) {

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "admin/cmd_archive.h"
 #include "admin/cmd_class.h"
+#include "admin/cmd_cron.h"
 #include "admin/cmd_device.h"
+#include "admin/cmd_dial.h"
 #include "admin/cmd_state.h"
 #include "admin/subcmd.h"
 
@@ -144,6 +147,10 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(kDemo, "demo");
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
+  expect_sound(dia_options, "dial");
+  expect_sound(crn_options, "cron");
+  expect_sound(arc_options, "archive");
+  expect_sound(ftp_options, "ftp");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/cron.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
@@ -27,6 +28,8 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
+    {"lcr",      "obj-reqlst",   &SimState::lcr,     nullptr,          nullptr,    nullptr},
+    {"crontab",  "obj-cron",     &SimState::crontab, nullptr,          nullptr,    sim_crontab_mirror},
 };
 
 const SimCollection* by_name(std::string_view name) {

@@ -1,6 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs and the users of one
-// installation.
+// destination, the inbound and outbound fax logs, the users, the LCR tables
+// and the cron table of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -33,6 +33,8 @@ struct SimState {
   SimObjs ilog;        // obj-faxinfo: received faxes
   SimObjs olog;        // obj-status: sent fax requests
   SimObjs users;       // obj-user: the users, copied into the user database
+  SimObjs lcr;         // obj-reqlst: the LCR tables and dialling codes, one per listtype
+  SimObjs crontab;     // obj-cron: the cron table, copied into lib/crontab.lst
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
 };
