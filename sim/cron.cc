@@ -12,6 +12,7 @@
 
 int sim_crontab_mirror(const std::string& home, const SimObjs& entries, std::string& err) {
   const std::string path = cm_path_crontab_file(home);
+  if (Kut_make_dir_path(cm_path_lib_dir(home), 0775, err) != 0) return -1;
   const std::string tmp = path + ".new";
   std::ofstream out(tmp, std::ios::trunc);
   for (const TqxPtr& entry : entries) {
