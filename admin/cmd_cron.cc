@@ -109,15 +109,18 @@ class CronRun {
 
   // Tests the schedule given on the command line, or every line of standard
   // input; fails when any failed.
+  // With -T every test starts from that time, which must be one.
   bool test(const char* schedule) {
-    if (schedule != nullptr && *schedule != '\0') return test_one(schedule);
+    int32_t from = -1;
+    if (c_.when != nullptr && (from = Kut_hhmm_2_time(CmText(c_.when))) == -1) return invalid_time();
+    if (schedule != nullptr && *schedule != '\0') return test_one(schedule, from);
     CronLines lines(STDIN_FILENO);
     std::string line;
     std::string err;
     bool ok = true;
     for (int rc; (rc = lines.next(line, err)) != 0;) {
       if (rc < 0) return failed(err);
-      ok = test_one(line) && ok;
+      ok = test_one(line, from) && ok;
     }
     return ok;
   }
@@ -168,16 +171,13 @@ class CronRun {
     return true;
   }
 
-  // Tests one schedule -n times, each test starting from the time the one
-  // before found. A failure is printed on standard output.
-  bool test_one(const std::string& schedule) {
+  // Tests one schedule -n times, the first from `from` (-1: none given),
+  // each later one from the time the one before found. A failure is printed
+  // on standard output.
+  bool test_one(const std::string& schedule, int32_t from) {
     TqxPtr entry = new_entry(s_, schedule);
     if (entry == nullptr) return false;
-    if (c_.when != nullptr) {
-      const int32_t t = Kut_hhmm_2_time(CmText(c_.when));
-      if (t == -1) return invalid_time();
-      Tqx_Set_Time(entry.get(), "crontime", t);
-    }
+    if (from != -1) Tqx_Set_Time(entry.get(), "crontime", from);
     const int times = c_.count < 1 ? 1 : c_.count;
     for (int i = 0; i < times; ++i) {
       std::string err;

@@ -86,7 +86,11 @@ const E2eCase kCases[] = {
     {"CronUnknownOption", {{{"cron", "-x"}, "", "tqxadmin: invalid option -- x\n" + hint("cron"), 1}}},
     {"CronInvalidTime",
      {{{"cron", "-T", "2561"}, "", "tqxadmin: invalid time string \"2561\"\n", 1},
-      {{"cron", "-t", "-v", "-T", "bogus", "0 2 * * *"}, "", "tqxadmin: invalid time string \"bogus\"\n", 1}}},
+      {{"cron", "-t", "-v", "-T", "bogus", "0 2 * * *"}, "", "tqxadmin: invalid time string \"bogus\"\n", 1},
+      {.args = {"cron", "-t", "-T", "25:00"},
+       .err = "tqxadmin: invalid time string \"25:00\"\n",
+       .status = 1,
+       .stdin_text = "0 1 * * *\n0 2 * * *\n"}}},
 
     // Adding reads standard input; comments, blank lines and trailing blanks
     // go, and each entry is shown as the server understood it.
