@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "admclient/adm_trace.h"
 #include "common/cm_text.h"
 #include "net/net_addr.h"
 #include "net/net_settings.h"
+#include "object/adm_codes.h"
 #include "object/tqx_cached.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
@@ -49,6 +51,17 @@ TqxPtr make_envelope(const TqxObj* context, TqxPtr request, int32_t cmdtype, std
   Tqx_Cached_Set_I32(env.get(), "cmdtype", TYP_ENUM, cmdtype);
   if (request && Tqx_Cached_Set_Obj(env.get(), "objptr", request.get()) == 0) (void)request.release();
   return env;
+}
+
+// Operations whose argpath names a file on the server, not one of the
+// caller's: the name goes out as text, so that no local file of that name is
+// read, let alone sent, as a path field would otherwise carry it.
+constexpr int32_t kServerPathOps[] = {ADM_FTPGET};
+
+void keep_server_path(XdNode* doc, int32_t cmdtype) {
+  if (std::find(std::begin(kServerPathOps), std::end(kServerPathOps), cmdtype) == std::end(kServerPathOps)) return;
+  XdNode* path = xd_find_patt(doc, "objptr.obj-reqadm.argpath");
+  if (path != nullptr && path->kind == XD_FILE) path->kind = XD_ITEM;
 }
 
 // Takes the next reference number of the context: an unset (negative)
@@ -176,6 +189,7 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
     doc.reset(xml_obj_to_xd(env.get(), errbuf));
   }
   if (!doc) return nullptr;
+  keep_server_path(doc.get(), cmdtype);
 
   const int level = Tqx_Cached_Get_I32(context, "savecmds", TYP_BOOL);
   const int32_t ref = next_reference(context);

@@ -20,6 +20,7 @@
 #include "common/cm_text.h"
 #include "config/ini_test_util.h"
 #include "net/unique_fd.h"
+#include "object/adm_codes.h"
 #include "xml/xml_obj.h"
 #include "xml/xml_read.h"
 #include "xml/xml_write.h"
@@ -303,6 +304,31 @@ TEST_F(AdmSendTest, PlainTextPathIsNoReceivedFile) {
   EXPECT_TRUE(adm_received_files().empty());
   EXPECT_FALSE(adm_is_received_file(local));
   EXPECT_EQ("mine", read_file(local));
+}
+
+TEST_F(AdmSendTest, FtpGetNamesTheServersFileWithoutSendingALocalOne) {
+  // A local file of the same name exists: a get still sends the name alone,
+  // while every other path argument carries its file.
+  const std::string local = tmp_.path() + "/report.txt";
+  write_file(local, "private");
+  auto request = [&local] {
+    TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
+    Tqx_Set_Char(req.get(), "argpath", local.c_str());
+    return req;
+  };
+  Peer peer({response_text(0, nullptr), response_text(0, nullptr)});
+  Tqx_Set_Word(ctx_.get(), "adminport", peer.port());
+  std::string err;
+  ASSERT_TRUE(Adm_Cmd_Send(ctx_.get(), request(), ADM_FTPGET, err)) << err;
+  ASSERT_TRUE(Adm_Cmd_Send(ctx_.get(), request(), ADM_FTPPUT, err)) << err;
+  ASSERT_EQ(2u, peer.received().size());
+  const TqxObj* get = Tqx_Get_Obj(peer.received()[0].get(), "objptr");
+  const TqxObj* put = Tqx_Get_Obj(peer.received()[1].get(), "objptr");
+  EXPECT_STREQ(local.c_str(), Tqx_Get_Char(get, "argpath"));
+  const std::string stored(CmText(Tqx_Get_Char(put, "argpath")));
+  EXPECT_EQ(peer.files_dir() + "/report.txt", stored);
+  EXPECT_EQ("private", read_file(stored));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(peer.files_dir()), fs::directory_iterator()));
 }
 
 TEST_F(AdmSendTest, RefusedConnectionFailsWithTheTransportsMessage) {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "admin/cmd_archive.h"
 #include "admin/cmd_class.h"
 #include "admin/cmd_config.h"
+#include "admin/cmd_cron.h"
 #include "admin/cmd_device.h"
+#include "admin/cmd_dial.h"
 #include "admin/cmd_pb.h"
 #include "admin/cmd_state.h"
 #include "admin/cmd_user.h"
@@ -151,6 +154,10 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(ini_options, "config");
   expect_sound(pb_options, "pb");
   expect_sound(pb_cmd_options, "pb sub-commands");
+  expect_sound(dia_options, "dial");
+  expect_sound(crn_options, "cron");
+  expect_sound(arc_options, "archive");
+  expect_sound(ftp_options, "ftp");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

@@ -257,13 +257,15 @@ constexpr auto kRectLayout = qx_layout(kRectRows);
 constexpr QxTypeDef qx_objdef_rect{
     "obj-rect", nullptr, kRectLayout.size, nullptr, kRectLayout.fields.data()};
 
-// obj-reqlst: a request for a list of resources.
+// obj-reqlst: a list of the server's of one kind (listtype, an lst- value),
+// as asked for (clientid, resname, detail) and as answered: its entries in
+// listptr, of the type the kind holds (the LCR tables hold obj-localtag).
 constexpr QxRow kReqlstRows[] = {
     {"clientid", TYP_STR, 32},
-    {"restype", TYP_ENUM},
+    {"listtype", TYP_ENUM},
     {"resname", TYP_STR, 32},
     {"detail", TYP_BOOL},
-    {"reslist", TYP_LIST, 0, "obj-resource"},
+    {"listptr", TYP_LIST},
 };
 constexpr auto kReqlstLayout = qx_layout(kReqlstRows);
 constexpr QxTypeDef qx_objdef_reqlst{

@@ -20,6 +20,9 @@ if [ ! -x "$tqxadmin" ] || [ ! -x "$tqxsim" ]; then
   cmake --build "$build" --target tqxadmin tqxsim -j "$(nproc 2>/dev/null || echo 2)"
 fi
 
+# Absolute, so that commands can run in another directory.
+tqxadmin=$(cd "$(dirname "$tqxadmin")" && pwd)/tqxadmin
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqx-demo-XXXXXX")
 server_pid=""
 stop_server() {
@@ -137,6 +140,16 @@ cy,Cy Cole,Cole Mining,+1 555 0103
 ' pb load -h on -F csv
 run pb unload -F eval -f palias,name,company,fax
 run pb info
+
+run dial -d tty1 "(212) 555-0100"
+run lcr test "+44 20 7946 0000"
+run cron -t -n 3 -vv "0 9 * * 1-5 morning report"
+printf '# added by the demo\n15 3 * * * backup spool\n' | run cron -a -v
+run cron -l -v
+run archive -s -l
+# A fetched fax lands in the current directory: here a desk of the demo's own.
+mkdir "$work/desk"
+(cd "$work/desk" && run archive -s -g g-7 && echo "desk: $(ls) ($(wc -c <g-7.tif) bytes)")
 
 echo
 if stop_server; then

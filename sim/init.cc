@@ -15,6 +15,7 @@
 #include "common/cm_userdb.h"
 #include "config/ini.h"
 #include "sim/stores.h"
+#include "sim/archive.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 
@@ -156,5 +157,6 @@ int sim_init(const std::string& dir, const SimInitOptions& opt, std::string& err
     if (Kut_make_dir_path(cm_path_user_dir(dir, sim_text(user.get(), "clientid")), 0775, err) != 0) return -1;
   }
   if (sim_stores_init(st, err) != 0) return -1;
+  if (sim_archive_init(dir, err) != 0) return -1;
   return sim_state_save(st, err);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/cron.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
@@ -36,6 +37,8 @@ constexpr SimCollection kCollections[] = {
     {"persons",  "obj-person",   &SimState::persons, nullptr,          nullptr,    nullptr},
     {"groups",   "obj-group",    &SimState::groups,  nullptr,          nullptr,    nullptr},
     {"members",  "obj-member",   &SimState::members, nullptr,          nullptr,    nullptr},
+    {"lcr",      "obj-reqlst",   &SimState::lcr,     nullptr,          nullptr,    nullptr},
+    {"crontab",  "obj-cron",     &SimState::crontab, nullptr,          nullptr,    sim_crontab_mirror},
 };
 
 const SimCollection* by_name(std::string_view name) {

@@ -1,8 +1,8 @@
 // The simulated server's state: FIMs, devices, queues, the default
 // destination, the inbound and outbound fax logs, the users and their phone
 // books, the queued jobs, the daemons' debug levels, the indexes of the stored
-// files and folders, the received fax images and the stored resource lists
-// of one installation.
+// files and folders, the received fax images, the stored resource lists, the
+// LCR tables and the cron table of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -38,6 +38,8 @@ struct SimState {
   SimObjs users;       // obj-user: the users, copied into the user database
   SimObjs jobs;        // obj-faxreq: queued requests; a group (req-group, memno 0) heads its members
   SimObjs debug;       // obj-localtag: a daemon's debug level (tagname daemon, tagvalue node, tagnum level)
+  SimObjs lcr;         // obj-reqlst: the LCR tables and dialling codes, one per listtype
+  SimObjs crontab;     // obj-cron: the cron table, copied into lib/crontab.lst
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
   SimSched sched;        // the scheduler (not kept in the file)
