@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "admin/cmd_class.h"
+#include "admin/cmd_company.h"
+#include "admin/cmd_cover.h"
+#include "admin/cmd_delegate.h"
 #include "admin/cmd_device.h"
+#include "admin/cmd_dir.h"
 #include "admin/cmd_state.h"
 #include "admin/subcmd.h"
 
@@ -144,6 +148,10 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(kDemo, "demo");
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
+  expect_sound(dir_options, "directory");
+  expect_sound(dlg_options, "delegate");
+  expect_sound(cpy_options, "company");
+  expect_sound(cvr_options, "cover");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

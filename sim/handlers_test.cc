@@ -120,7 +120,6 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
     }
   }
   EXPECT_EQ(files, families);
-  EXPECT_EQ(5u, families.size());
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {

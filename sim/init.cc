@@ -14,6 +14,7 @@
 #include "common/cm_path.h"
 #include "common/cm_userdb.h"
 #include "config/ini.h"
+#include "sim/covers.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 
@@ -154,5 +155,6 @@ int sim_init(const std::string& dir, const SimInitOptions& opt, std::string& err
   for (const TqxPtr& user : st.users) {
     if (Kut_make_dir_path(cm_path_user_dir(dir, sim_text(user.get(), "clientid")), 0775, err) != 0) return -1;
   }
+  if (sim_covers_init(dir, err) != 0) return -1;
   return sim_state_save(st, err);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/companies.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
@@ -27,6 +28,9 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
+    {"datasources", "obj-datasource", &SimState::datasources, nullptr, "sourceid", nullptr},
+    {"delegates", "obj-usralt",  &SimState::delegates, nullptr,        nullptr,    nullptr},
+    {"companies", "obj-company", &SimState::companies, nullptr,        "compname", sim_companies_mirror},
 };
 
 const SimCollection* by_name(std::string_view name) {
@@ -119,6 +123,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   SimState fresh;
   fresh.home = home;
   fresh.startup = st.startup;
+  fresh.caller = st.caller;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {

@@ -1,5 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs and the users of one
+// destination, the inbound and outbound fax logs, the users, the address
+// directories, the delegations between users and the companies of one
 // installation.
 //
 // The state lives in memory while the server runs and is kept in one file
@@ -33,8 +34,12 @@ struct SimState {
   SimObjs ilog;        // obj-faxinfo: received faxes
   SimObjs olog;        // obj-status: sent fax requests
   SimObjs users;       // obj-user: the users, copied into the user database
+  SimObjs datasources; // obj-datasource: the address directories the server consults
+  SimObjs delegates;   // obj-usralt: what a user (uname) lets another (aname) do (authmask)
+  SimObjs companies;   // obj-company: the company names, each with its directory tree
   std::string defq;    // the default destination, or empty
   int32_t startup = -1;  // when the server started (not kept in the file)
+  std::string caller;  // the clientid of the request being served (not kept in the file)
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
