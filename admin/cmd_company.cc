@@ -54,7 +54,7 @@ int change(const AdmSession& s, const CpySettings& cpy, const char* name) {
 // One request per line of standard input, up to the first that fails.
 int change_each(const AdmSession& s, const CpySettings& cpy) {
   std::string name;
-  for (TioRead got; (got = cpy_read_name(STDIN_FILENO, name)) != TioRead::end;) {
+  for (TioRead got; (got = cpy_read_name(stdin, name)) != TioRead::end;) {
     if (got == TioRead::too_long) return s.fail("input line too long");
     if (got != TioRead::line) return 1;
     if (change(s, cpy, name.c_str()) != 0) return 1;
@@ -66,12 +66,26 @@ int change_each(const AdmSession& s, const CpySettings& cpy) {
 
 const AdmOptions<CpySettings> cpy_options = {"<action> name", kRows};
 
-TioRead cpy_read_name(int fd, std::string& name) {
-  const TioRead got = tio_getline(fd, name, CPY_LINE_MAX);
+TioRead cpy_read_name(std::FILE* in, std::string& name) {
+  name.clear();
+  int c = std::getc(in);
+  if (c == EOF) return TioRead::end;
+  bool too_long = false;
+  for (; c != EOF && c != '\n'; c = std::getc(in)) {
+    if (name.size() < CPY_LINE_MAX) {
+      name += static_cast<char>(c);
+    } else {
+      too_long = true;
+    }
+  }
+  if (too_long) {
+    name.clear();
+    return TioRead::too_long;
+  }
   const std::size_t b = name.find_first_not_of(" \t\r\n\f\v");
   name.erase(0, b == std::string::npos ? name.size() : b);
   name.erase(name.find_last_not_of(" \t\r\n\f\v") + 1);
-  return got;
+  return TioRead::line;
 }
 
 int do_cpy_cmd(const AdmSession& s, int argc, char** argv) {

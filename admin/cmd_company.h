@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "admin/options.h"
@@ -20,7 +21,8 @@ extern const AdmOptions<CpySettings> cpy_options;
 // The longest name line read from standard input.
 inline constexpr std::size_t CPY_LINE_MAX = 8191;
 
-// Reads the next name from fd: one line of at most CPY_LINE_MAX characters,
-// stripped of surrounding white space. A longer line is consumed whole and
-// gives too_long, never a name.
-TioRead cpy_read_name(int fd, std::string& name);
+// Reads the next name from in: one line of at most CPY_LINE_MAX characters,
+// stripped of surrounding white space (a carriage return before the newline
+// included). A longer line is consumed whole and gives too_long, never a
+// name; end gives end (a last line without newline is a line).
+TioRead cpy_read_name(std::FILE* in, std::string& name);
