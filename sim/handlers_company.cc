@@ -16,8 +16,9 @@ std::string_view company_of(std::string_view clientid) {
 
 bool has_wildcard(std::string_view text) { return text.find_first_of("*?[") != std::string_view::npos; }
 
-// The list's name matching: a name with wild cards ("*", "?", "[...]") is a
-// pattern, any other name a prefix; both ignore case.
+// The list's name matching: a name with wild cards is a pattern of
+// Kut_strwcmp ("?" one character, "[abc]" one of a set, "*" the rest), any
+// other name a prefix; both ignore case.
 bool matches(std::string_view pattern, std::string_view name) {
   return has_wildcard(pattern) ? Kut_strwcmp(pattern, name) == 0 : Kut_strccmpn(pattern, name) == 0;
 }

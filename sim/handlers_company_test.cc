@@ -36,8 +36,9 @@ class SimCompanyTest : public ::testing::Test {
 
   SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   std::string list(const char* name, int32_t flag, int32_t number) {
+    const SimReply r = run(ADM_CPYLST, request(name, flag, number));
     std::string out;
-    for (const TqxObj* c : TqxItems(run(ADM_CPYLST, request(name, flag, number)).obj.get())) {
+    for (const TqxObj* c : TqxItems(r.obj.get())) {
       out += sim_text(c, "compname") + ";";
     }
     return out;
@@ -51,7 +52,7 @@ class SimCompanyTest : public ::testing::Test {
 TEST_F(SimCompanyTest, ListMatchesNames) {
   EXPECT_EQ("Acme Corporation;Acme Trading;Globex;", list(nullptr, 1, 0));
   EXPECT_EQ("Acme Corporation;Acme Trading;", list("acme", 0, 1));
-  EXPECT_EQ("Globex;", list("*EX", 0, 1));
+  EXPECT_EQ("Globex;", list("g*", 0, 1));
   EXPECT_EQ("Acme Trading;", list("acme ?rading", 0, 1));
   EXPECT_EQ("", list("Initech", 0, 1));
   // Without the number the name selects nothing.

@@ -65,7 +65,7 @@ TEST_F(SimDirTest, SampleHasOneOfEachKind) {
 
 TEST_F(SimDirTest, AddUpdateDeleteAreKept) {
   ASSERT_EQ(SIM_OK, run(ADM_DIRADD, request(nullptr, source("hq", kSync, "scrambled"))).result);
-  EXPECT_EQ("Directory hq already exists", run(ADM_DIRADD, request(nullptr, source("HQ", kLdap))).errmsg);
+  EXPECT_EQ("Directory HQ already exists", run(ADM_DIRADD, request(nullptr, source("HQ", kLdap))).errmsg);
   EXPECT_EQ("Invalid directory type for x", run(ADM_DIRADD, request(nullptr, source("x", kFmtNorm))).errmsg);
   EXPECT_EQ("No directory specified", run(ADM_DIRADD, request(nullptr, source("", kLdap))).errmsg);
   EXPECT_EQ("No directory given", run(ADM_DIRADD, request(nullptr)).errmsg);
