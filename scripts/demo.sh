@@ -76,6 +76,13 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run directory -d sync -t nam=Headquarters -t srv=hq.example.com -t pwd=s3cret hq
+run directory -l hq
+run delegate -t fax:pb -a carol bob
+run delegate -L carol
+run company -a Initech
+run company -l
+run -U telqor cover -l -v
 
 echo
 if stop_server; then
