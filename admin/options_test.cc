@@ -7,11 +7,13 @@
 
 #include "admin/cmd_class.h"
 #include "admin/cmd_company.h"
+#include "admin/cmd_config.h"
 #include "admin/cmd_cover.h"
 #include "admin/cmd_delegate.h"
 #include "admin/cmd_device.h"
 #include "admin/cmd_dir.h"
 #include "admin/cmd_state.h"
+#include "admin/cmd_user.h"
 #include "admin/subcmd.h"
 
 namespace {
@@ -152,6 +154,8 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(dlg_options, "delegate");
   expect_sound(cpy_options, "company");
   expect_sound(cvr_options, "cover");
+  expect_sound(usr_options, "user");
+  expect_sound(ini_options, "config");
   for (const DestStateCmd& row : dest_state_cmds) expect_sound(row.options, row.name);
 }
 

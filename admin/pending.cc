@@ -20,14 +20,6 @@ int not_available(const AdmSession& s, int argc, char** argv) {
 #define ADM_PENDING(handler) \
   ADM_HANDLER(handler) { return not_available(s, argc, argv); }
 
-ADM_PENDING(do_usr_cmd)
-ADM_PENDING(do_lus_cmd)
-ADM_PENDING(do_dus_cmd)
-ADM_PENDING(do_ini_cmd)
-ADM_PENDING(do_ina_cmd)
-ADM_PENDING(do_inc_cmd)
-ADM_PENDING(do_inl_cmd)
-ADM_PENDING(do_inx_cmd)
 ADM_PENDING(do_srv_cmd)
 ADM_PENDING(do_prt_cmd)
 ADM_PENDING(do_ver_cmd)

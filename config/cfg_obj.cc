@@ -67,14 +67,9 @@ TqxPtr make_ini(const CfgSection& s, const CfgEnt& e, std::string_view cfgtype, 
   return ini;
 }
 
-// Sets or removes the entry obj names; value empty removes.
-void set_entry(CfgTbl& tbl, const TqxObj* obj, std::optional<std::string_view> value) {
+// Sets the entry obj names to value; an empty value is kept as one.
+void set_entry(CfgTbl& tbl, const TqxObj* obj, std::string_view value) {
   cfg_add_entry(tbl, field(obj, "objname"), field(obj, "instname"), field(obj, "cfgname"), value);
-}
-
-std::optional<std::string_view> data_or_none(const TqxObj* obj) {
-  std::string_view data = field(obj, "cfgdata");
-  return data.empty() ? std::nullopt : std::optional<std::string_view>(data);
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ int cfg_obj_set(const std::string& path, const TqxObj* obj, std::string& err) {
     err = "Cannot save ini entry: " + refusal(path, read);
     return -1;
   }
-  set_entry(tbl, obj, data_or_none(obj));
+  set_entry(tbl, obj, field(obj, "cfgdata"));
   return save(tbl, path, "Cannot save ini entry: ", err);
 }
 
@@ -155,7 +150,7 @@ int cfg_obj_chk(const std::string& path, const TqxObj* obj, std::string& err) {
     err = "Cannot save ini entry: " + refusal(path, read);
     return -1;
   }
-  set_entry(tbl, obj, data_or_none(obj));
+  set_entry(tbl, obj, field(obj, "cfgdata"));
   return save(tbl, path, "Cannot save ini entry: ", err);
 }
 

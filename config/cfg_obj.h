@@ -27,8 +27,9 @@ TqxPtr cfg_obj_lst(const std::string& path, std::string_view cfgtype, std::strin
 // "This object does not exist: <section>", "No memory".
 TqxPtr cfg_obj_get(const std::string& path, const TqxObj* obj, std::string& err);
 
-// Sets the entry obj names to its cfgdata (an empty cfgdata removes it) and
-// rewrites the file. 0, or -1 with "NULL object", "NULL object name",
+// Sets the entry obj names to its cfgdata and rewrites the file. An empty
+// cfgdata stores an empty value (written key=""): an obj-ini cannot tell an
+// empty value from none, and removing is cfg_obj_del's work. 0, or -1 with "NULL object", "NULL object name",
 // "NULL entry name" or "Cannot save ini entry: <reason>".
 int cfg_obj_set(const std::string& path, const TqxObj* obj, std::string& err);
 

@@ -58,8 +58,9 @@ TEST_F(CfgObjTest, SetGetListAndDelete) {
   EXPECT_EQ(0, cfg_obj_chk(path_, ini("dev", "tty1", "flow", "rts").get(), err_));
   EXPECT_EQ(0, cfg_obj_del(path_, ini("dev", "tty1", "speed", "").get(), err_));
   EXPECT_EQ(1, cfg_obj_del(path_, ini("dev", "tty1", "speed", "").get(), err_));
-  EXPECT_EQ(0, cfg_obj_set(path_, ini("COMMON", "", "server", "").get(), err_));  // empty value removes
-  EXPECT_EQ("[dev:tty1]\nflow=rts\n", read_file(path_));
+  EXPECT_EQ(0, cfg_obj_set(path_, ini("COMMON", "", "server", "").get(), err_));  // an empty value is kept
+  EXPECT_EQ(0, cfg_obj_chk(path_, ini("dev", "tty1", "none", "").get(), err_));
+  EXPECT_EQ("[COMMON]\nserver=\"\"\n\n[dev:tty1]\nflow=rts\nnone=\"\"\n", read_file(path_));
 }
 
 TEST_F(CfgObjTest, DeleteSectionWithEveryInstance) {

@@ -76,6 +76,17 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run user -n Dave -e 204 dave
+run user -t lng=german dave
+run user -l -f cli,usr,did,lng dave
+run user -l
+run config -a Fax Retries 5
+run config -l Fax Retries
+run del-config Fax Retries
+run list-config Fax
+run config -a -u Fax Header Sales
+run list-config -u
+run del-config -u Fax Header
 run directory -d sync -t nam=Headquarters -t srv=hq.example.com -t pwd=s3cret hq
 run directory -l hq
 run delegate -t fax:pb -a carol bob

@@ -1,10 +1,16 @@
-// Configuration operations on the server's own INI file (lib/zemsrv.ini).
+// Configuration operations on the server's own INI file (lib/zemsrv.ini),
+// which is their store: what one request changes the next one reads.
+
+#include <ctime>
+#include <fstream>
 
 #include "common/cm_path.h"
 #include "config/cfg_obj.h"
 #include "config/ini.h"
 #include "object/adm_codes.h"
 #include "sim/handlers.h"
+#include "util/errno_text.h"
+#include "util/kut_path.h"
 #include "util/kut_string.h"
 
 namespace {
@@ -40,28 +46,60 @@ void cfg_get(SimState& st, const TqxObj* args, SimReply& reply) {
   reply.obj = std::move(entry);
 }
 
-void cfg_set(SimState& st, const TqxObj* args, SimReply& reply) {
+// A change refuses names longer than an INI name rather than cut them, since
+// two cut names could address the same entry.
+bool names_fit(const TqxObj* ini, SimReply& reply) {
+  const struct {
+    const char* field;
+    const char* what;
+  } names[] = {{"objname", "Object name"}, {"instname", "Instance name"}, {"cfgname", "Entry name"}};
+  for (const auto& n : names) {
+    if (sim_text(ini, n.field).size() > CFG_NAMELEN) {
+      sim_fail(reply, std::string(n.what) + " too long (at most " + std::to_string(CFG_NAMELEN) + " characters)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The obj-ini of a change whose names fit, or null after failing the reply.
+const TqxObj* need_change(const TqxObj* args, SimReply& reply) {
   const TqxObj* ini = need_ini(args, reply);
+  return ini != nullptr && names_fit(ini, reply) ? ini : nullptr;
+}
+
+void cfg_set(SimState& st, const TqxObj* args, SimReply& reply) {
+  const TqxObj* ini = need_change(args, reply);
   std::string err;
   if (ini != nullptr && cfg_obj_set(server_ini(st), ini, err) < 0) sim_fail(reply, err);
 }
 
 // Adding an entry that already exists is not a failure.
 void cfg_check(SimState& st, const TqxObj* args, SimReply& reply) {
-  const TqxObj* ini = need_ini(args, reply);
+  const TqxObj* ini = need_change(args, reply);
   std::string err;
   if (ini != nullptr && cfg_obj_chk(server_ini(st), ini, err) < 0) sim_fail(reply, err);
 }
 
 // Deleting an entry or object that does not exist is not a failure.
 void cfg_delete(SimState& st, const TqxObj* args, SimReply& reply) {
-  const TqxObj* ini = need_ini(args, reply);
+  const TqxObj* ini = need_change(args, reply);
   std::string err;
   if (ini != nullptr && cfg_obj_del(server_ini(st), ini, err) < 0) sim_fail(reply, err);
 }
 
-// Nothing is cached, so a reload only checks that the file reads to its end
-// and, when an object is named, that the file has it.
+// Appends a line to the server's log, as the server notes what it does.
+void log_line(const SimState& st, const std::string& text) {
+  const std::time_t now = sim_now();
+  std::tm tm{};
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", localtime_r(&now, &tm));
+  std::ofstream(Kut_joinpath(cm_path_logs_dir(st.home), "zemsrv.log"), std::ios::app) << stamp << ' ' << text << '\n';
+}
+
+// The server rereads its configuration file, all of it or the sections of
+// one object (and instance). A file that does not read to its end, or an
+// object that it does not hold, is refused; a reload is noted in the log.
 void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
   CfgTbl tbl;
   const CfgReadResult rd = cfg_read_tbl(server_ini(st), tbl);
@@ -69,15 +107,23 @@ void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
     sim_fail(reply, "Configuration file " + server_ini(st) + ": bad line " + std::to_string(rd.line));
     return;
   }
+  if (rd.end == CfgReadEnd::unreadable) {
+    sim_fail(reply, "Cannot read " + server_ini(st) + ": " + Kut_errno_text(rd.error));
+    return;
+  }
   const std::string object = sim_text(args, "argchr1");
   const std::string instance = sim_text(args, "argchr2");
-  if (object.empty()) return;
+  if (object.empty()) {
+    log_line(st, "configuration reloaded");
+    return;
+  }
   for (const CfgSection& sec : tbl) {
     if (Kut_strccmp(sec.name, object) == 0 && (instance.empty() || Kut_strccmp(sec.instance, instance) == 0)) {
+      log_line(st, "configuration of " + object + (instance.empty() ? "" : ":" + instance) + " reloaded");
       return;
     }
   }
-  sim_fail(reply, "This object does not exist: " + object);
+  sim_fail(reply, "This object does not exist: " + object + (instance.empty() ? "" : ":" + instance));
 }
 
 // The INI file is the store of these operations: those that change it write

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/init.h"
+#include "util/kut_path.h"
 
 namespace {
 
@@ -123,9 +125,10 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
-  SimReply r = run(ADM_USRGET, args({{"argchr1", "bob"}}));
+  // adm-usrgbi: an administration command that the client never sends.
+  SimReply r = run(6208, args({{"argchr1", "bob"}}));
   EXPECT_EQ(SIM_UNSUPPORTED, r.result);
-  EXPECT_EQ("operation not supported by this server: adm-usrget", r.errmsg);
+  EXPECT_EQ("operation not supported by this server: adm-usrgbi", r.errmsg);
   r = sim_dispatch(st_, 99, nullptr);
   EXPECT_NE(SIM_OK, r.result);
   EXPECT_EQ("unknown command code 99", r.errmsg);
@@ -339,6 +342,44 @@ TEST_F(HandlersTest, ConfigurationEntriesOfTheServerFile) {
   EXPECT_EQ(7, Tqx_Bcount(r.obj.get()));
   EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({{"argchr1", "Fax"}})).result);
   EXPECT_EQ("This object does not exist: Nosuch", run(ADM_CFGRLD, args({{"argchr1", "Nosuch"}})).errmsg);
+}
+
+// Changes keep an empty value and refuse names an INI file would cut; a
+// reload rereads the file and is noted in the server's log.
+TEST_F(HandlersTest, ConfigurationChangesAndReload) {
+  auto ini = [](const char* object, const char* entry, const char* data) {
+    TqxPtr obj(Tqx_Build_Obj("obj-ini"));
+    Tqx_Set_Char(obj.get(), "objname", object);
+    Tqx_Set_Char(obj.get(), "cfgname", entry);
+    Tqx_Set_Char(obj.get(), "cfgdata", data);
+    return with_obj(args({}), std::move(obj));
+  };
+  const std::string file = cm_path_sysini_file(home_);
+  EXPECT_EQ(SIM_OK, run(ADM_CFGSET, ini("Fax", "Header", "")).result);
+  EXPECT_NE(std::string::npos, slurp(file).find("Header=\"\"\n"));
+  const std::string before = slurp(file);
+  for (const int32_t code : {ADM_CFGSET, ADM_CFGCHECK, ADM_CFGDEL}) {
+    EXPECT_EQ("Entry name too long (at most 23 characters)",
+              run(code, ini("Fax", "RetriesAfterABusySignal1", "1")).errmsg) << code;
+    EXPECT_EQ("Object name too long (at most 23 characters)",
+              run(code, ini("FaxOfTheVeryLongSection1", "Retries", "1")).errmsg) << code;
+  }
+  EXPECT_EQ(before, slurp(file));
+
+  const std::string log = Kut_joinpath(cm_path_logs_dir(home_), "zemsrv.log");
+  EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({})).result);
+  EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({{"argchr1", "fax"}, {"argchr2", "2"}})).result);
+  const std::string logged = slurp(log);
+  EXPECT_NE(std::string::npos, logged.find(" configuration reloaded\n"));
+  EXPECT_NE(std::string::npos, logged.find(" configuration of fax:2 reloaded\n"));
+  EXPECT_EQ("This object does not exist: Fax:9", run(ADM_CFGRLD, args({{"argchr1", "Fax"}, {"argchr2", "9"}})).errmsg);
+
+  const auto bad_line = std::count(before.begin(), before.end(), '\n') + 1;
+  std::ofstream(file, std::ios::app) << "not an ini line\n";
+  const SimReply bad = run(ADM_CFGRLD, args({}));
+  EXPECT_EQ(SIM_FAILED, bad.result);
+  EXPECT_EQ("Configuration file " + file + ": bad line " + std::to_string(bad_line), bad.errmsg);
+  EXPECT_EQ(logged, slurp(log));
 }
 
 // The dispatcher's rule: a change that succeeded is in the file, a read

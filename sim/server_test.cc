@@ -114,8 +114,8 @@ TEST_F(ServerTest, BadRequestsGetErrorResponses) {
       {"<obj-cmdrsp><cmdtype>adm-srvcheck</b></obj-cmdrsp>", "malformed request: line 1: col 35: mismatched tag"},
       {"<fax-submit><x>1</x></fax-submit>", "not an administration request: fax-submit"},
       {"<obj-cmdrsp><cmdtype>adm-nosuch</cmdtype></obj-cmdrsp>", "unknown command code adm-nosuch"},
-      {"<obj-cmdrsp><cmdtype>adm-usrlist</cmdtype></obj-cmdrsp>",
-       "operation not supported by this server: adm-usrlist"},
+      {"<obj-cmdrsp><cmdtype>adm-usrgbi</cmdtype></obj-cmdrsp>",
+       "operation not supported by this server: adm-usrgbi"},
   };
   for (const Case& c : cases) {
     const std::string rsp = exchange(c.request);
