@@ -58,6 +58,11 @@ const E2eCase kCases[] = {
     {"Delete",
      {{{"directory", "-x", "crm"}, "Directory crm has been removed\n"},
       {{"directory", "-x", "crm"}, "", "tqxadmin: Directory crm does not exist\n", 1}}},
+    {"DeleteWhileAUserHasItIsRefused",
+     {{{"user", "-D", "crm", "alice"}, ""},
+      {{"directory", "-x", "crm"}, "", "tqxadmin: Directory crm is available to user alice\n", 1},
+      {{"user", "-R", "crm", "alice"}, ""},
+      {{"directory", "-x", "crm"}, "Directory crm has been removed\n"}}},
     {"ListTakesPrecedenceOverDelete", {{{"directory", "-x", "-l", "-t", "nam=x"}, "@list.txt"}}},
 
     // Settings are checked before anything is sent: the request compared is
