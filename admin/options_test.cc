@@ -7,10 +7,14 @@
 
 #include "admin/cmd_archive.h"
 #include "admin/cmd_class.h"
+#include "admin/cmd_company.h"
 #include "admin/cmd_config.h"
+#include "admin/cmd_cover.h"
 #include "admin/cmd_cron.h"
+#include "admin/cmd_delegate.h"
 #include "admin/cmd_device.h"
 #include "admin/cmd_dial.h"
+#include "admin/cmd_dir.h"
 #include "admin/cmd_pb.h"
 #include "admin/cmd_state.h"
 #include "admin/cmd_user.h"
@@ -150,6 +154,10 @@ TEST(Options, EveryTableIsSound) {
   expect_sound(kDemo, "demo");
   expect_sound(dev_options, "device");
   expect_sound(cls_options, "class");
+  expect_sound(dir_options, "directory");
+  expect_sound(dlg_options, "delegate");
+  expect_sound(cpy_options, "company");
+  expect_sound(cvr_options, "cover");
   expect_sound(usr_options, "user");
   expect_sound(ini_options, "config");
   expect_sound(pb_options, "pb");

@@ -23,7 +23,3 @@ int not_available(const AdmSession& s, int argc, char** argv) {
 ADM_PENDING(do_log_cmd)
 ADM_PENDING(do_job_cmd)
 ADM_PENDING(do_dbs_cmd)
-ADM_PENDING(do_dir_cmd)
-ADM_PENDING(do_dlg_cmd)
-ADM_PENDING(do_cpy_cmd)
-ADM_PENDING(do_cvr_cmd)

@@ -151,6 +151,14 @@ run archive -s -l
 mkdir "$work/desk"
 (cd "$work/desk" && run archive -s -g g-7 && echo "desk: $(ls) ($(wc -c <g-7.tif) bytes)")
 
+run directory -d sync -t nam=Headquarters -t srv=hq.example.com -t pwd=s3cret hq
+run directory -l hq
+run delegate -t fax:pb -a carol bob
+run delegate -L carol
+run company -a Initech
+run company -l
+run -U telqor cover -l -v
+
 echo
 if stop_server; then
   echo "tqxsim stopped"

@@ -144,9 +144,42 @@ constexpr SimDbField kUserFields[] = {
     {"lastlgn", "lln", "last login"},
 };
 
+// The address directories (data sources): every field of obj-datasource.
+constexpr SimDbField kDatasourceFields[] = {
+    {"sourceid", "sid", "source id"},
+    {"sourcename", "nam", "source name"},
+    {"datatype", "typ", "directory type"},
+    {"dataserver", "srv", "database server"},
+    {"dbtype", "dbt", "database type"},
+    {"userid", "uid", "user id"},
+    {"password", "pwd", "password"},
+    {"viewname", "vnm", "view name"},
+    {"sprocname", "spn", "stored procedure name"},
+    {"ldapsrch", "lsb", "LDAP search base"},
+    {"ldapscope", "lsc", "LDAP search scope"},
+    {"ldapport", "lpt", "LDAP port"},
+    {"maxrows", "mxr", "maximum rows"},
+    {"timeout", "tmo", "time-out"},
+    {"fnamemap", "fnm", "first name mapping"},
+    {"lnamemap", "lnm", "last name mapping"},
+    {"compmap", "cmp", "company mapping"},
+    {"phonemap", "phn", "phone number mapping"},
+    {"faxmap", "fax", "fax number mapping"},
+    {"emailmap", "eml", "e-mail address mapping"},
+    {"add1map", "ad1", "address line 1 mapping"},
+    {"add2map", "ad2", "address line 2 mapping"},
+    {"add3map", "ad3", "address line 3 mapping"},
+    {"cntrymap", "cty", "country mapping"},
+    {"udf1map", "uf1", "user field 1 mapping"},
+    {"udf2map", "uf2", "user field 2 mapping"},
+    {"udf1desc", "ud1", "user field 1 description"},
+    {"udf2desc", "ud2", "user field 2 description"},
+};
+
 constexpr SimDbTable kTables[] = {
     {"dstat", "obj-dstat", kDstatFields},
     {"user", "obj-user", kUserFields},
+    {"datasource", "obj-datasource", kDatasourceFields},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "config/ini.h"
 #include "sim/stores.h"
 #include "sim/archive.h"
+#include "sim/covers.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 
@@ -158,5 +159,6 @@ int sim_init(const std::string& dir, const SimInitOptions& opt, std::string& err
   }
   if (sim_stores_init(st, err) != 0) return -1;
   if (sim_archive_init(dir, err) != 0) return -1;
+  if (sim_covers_init(dir, err) != 0) return -1;
   return sim_state_save(st, err);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/companies.h"
 #include "sim/cron.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
@@ -39,6 +40,9 @@ constexpr SimCollection kCollections[] = {
     {"members",  "obj-member",   &SimState::members, nullptr,          nullptr,    nullptr},
     {"lcr",      "obj-reqlst",   &SimState::lcr,     nullptr,          nullptr,    nullptr},
     {"crontab",  "obj-cron",     &SimState::crontab, nullptr,          nullptr,    sim_crontab_mirror},
+    {"datasources", "obj-datasource", &SimState::datasources, nullptr, "sourceid", nullptr},
+    {"delegates", "obj-usralt",  &SimState::delegates, nullptr,        nullptr,    nullptr},
+    {"companies", "obj-company", &SimState::companies, nullptr,        "compname", sim_companies_mirror},
 };
 
 const SimCollection* by_name(std::string_view name) {

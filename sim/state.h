@@ -2,7 +2,8 @@
 // destination, the inbound and outbound fax logs, the users and their phone
 // books, the queued jobs, the daemons' debug levels, the indexes of the stored
 // files and folders, the received fax images, the stored resource lists, the
-// LCR tables and the cron table of one installation.
+// LCR tables, the cron table, the address directories, the delegations
+// between users and the companies of one installation.
 //
 // The state lives in memory while the server runs and is kept in one file
 // under the installation directory, written in the XML text form of the
@@ -51,6 +52,9 @@ struct SimState {
   SimObjs persons;     // obj-person: the phone books' persons, clientid the owner
   SimObjs groups;      // obj-group: the phone books' groups, clientid the owner
   SimObjs members;     // obj-member: who is in which group, clientid the owner
+  SimObjs datasources; // obj-datasource: the address directories the server consults
+  SimObjs delegates;   // obj-usralt: what a user (uname) lets another (aname) do (authmask)
+  SimObjs companies;   // obj-company: the company names, each with its directory tree
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
