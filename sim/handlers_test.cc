@@ -120,7 +120,7 @@ TEST_F(HandlersTest, EveryCodeHasOneHandler) {
     }
   }
   EXPECT_EQ(files, families);
-  EXPECT_EQ(5u, families.size());
+  EXPECT_EQ(7u, families.size());
 }
 
 TEST_F(HandlersTest, UnservedOperationsSayWhich) {
@@ -305,7 +305,7 @@ TEST_F(HandlersTest, DbsFieldsDescribeTheTables) {
 
 // Every row names a field of the table's object type, under a tag of its own.
 TEST_F(HandlersTest, DbsTablesNameRealFieldsOnce) {
-  for (const char* table : {"dstat", "user"}) {
+  for (const char* table : {"dstat", "user", "ilog", "olog"}) {
     SimReply r = run(ADM_DBSFLD, args({{"argchr1", table}}));
     std::set<std::string> tags;
     for (TqxObj* f : TqxItems(r.obj.get())) {

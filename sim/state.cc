@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "object/enum_values.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
@@ -25,7 +26,7 @@ constexpr SimCollection kCollections[] = {
     {"devices",  "obj-dstat",    &SimState::devices, nullptr,          "destname", nullptr},
     {"queues",   "obj-qstat",    &SimState::queues,  nullptr,          "qname",    nullptr},
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
-    {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
+    {"olog",     "obj-faxreq",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
 };
 
@@ -119,6 +120,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   SimState fresh;
   fresh.home = home;
   fresh.startup = st.startup;
+  fresh.caller = st.caller;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {
@@ -209,6 +211,11 @@ TqxPtr sim_copy_bag(const SimObjs& objs) {
 std::string sim_text(const TqxObj* obj, std::string_view field) {
   const char* value = Tqx_Get_Char(obj, field);
   return value != nullptr ? value : "";
+}
+
+bool sim_caller_is_admin(const SimState& st) {
+  const TqxObj* user = sim_find(st, &SimState::users, st.caller);
+  return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
 }
 
 TqxObj* sim_members(const TqxObj* queue) { return Tqx_Get_List(queue, "members"); }
