@@ -3,6 +3,7 @@
 // every member still queued). A job being sent is left alone unless a cancel
 // forces it; a caller who is not an administrator may only touch their own.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,31 +107,36 @@ void job_try(SimState& st, const TqxObj* args, SimReply& reply) {
   }
 }
 
-// The changes an envelope asks for; false with the reply failed when one
-// cannot be made.
+// The changes an envelope asks for (read through the envelope's own
+// fields, which live in its destinations, cover and parameters).
 struct Change {
-  const char* tofnum = nullptr;
-  const char* queue = nullptr;
-  const char* priority = nullptr;
-  const char* subject = nullptr;
+  std::optional<std::string> tofnum, queue, priority, subject;
   int32_t sendtime = -1;
 
+  static std::optional<std::string> text(const TqxObj* env, const char* field) {
+    char buf[TQX_BUFSZ];
+    const char* value = Tqx_Get(env, field, buf);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+  }
+
+  // False with the reply failed when a change cannot be made.
   bool read(const SimState& st, const TqxObj* env, SimReply& reply) {
-    tofnum = Tqx_Get_Char(env, "tofnum");
-    queue = Tqx_Get_Char(env, "queue");
-    priority = Tqx_Get_Char(env, "priority");
-    subject = Tqx_Get_Char(env, "subject");
-    sendtime = Tqx_Get_Time(env, "sendtime");
+    tofnum = text(env, "tofnum");
+    queue = text(env, "queue");
+    priority = text(env, "priority");
+    subject = text(env, "subject");
+    if (std::optional<std::string> when = text(env, "sendtime")) sendtime = Tqx_Str_To_Time(when->c_str());
     if (sendtime == 0) sendtime = sim_now();
-    if (queue != nullptr && sim_find(st, &SimState::queues, queue) == nullptr) {
-      sim_fail(reply, std::string("Destination ") + queue + " does not exist");
+    if (queue && sim_find(st, &SimState::queues, *queue) == nullptr) {
+      sim_fail(reply, "Destination " + *queue + " does not exist");
       return false;
     }
-    if (priority != nullptr && cm_prior_ok(priority) == 0) {
-      sim_fail(reply, std::string("Invalid priority ") + priority);
+    if (priority && cm_prior_ok(*priority) == 0) {
+      sim_fail(reply, "Invalid priority " + *priority);
       return false;
     }
-    if (tofnum == nullptr && queue == nullptr && priority == nullptr && subject == nullptr && sendtime == -1) {
+    if (!tofnum && !queue && !priority && !subject && sendtime == -1) {
       sim_fail(reply, "Nothing to change");
       return false;
     }
@@ -138,12 +144,12 @@ struct Change {
   }
 
   void apply(TqxObj* job) const {
-    if (tofnum != nullptr) Tqx_Set_Char(job, "tofnum", tofnum);
-    if (queue != nullptr) Tqx_Set_Char(job, "queue", queue);
-    if (subject != nullptr) Tqx_Set_Char(job, "subject", subject);
-    if (priority != nullptr) {
-      Tqx_Set_Char(job, "priority", priority);
-      Tqx_Set_Word(job, "prilevel", cm_prior_fr_str(priority));
+    if (tofnum) Tqx_Set_Char(job, "tofnum", tofnum->c_str());
+    if (queue) Tqx_Set_Char(job, "queue", queue->c_str());
+    if (subject) Tqx_Set_Char(job, "subject", subject->c_str());
+    if (priority) {
+      Tqx_Set_Char(job, "priority", priority->c_str());
+      Tqx_Set_Word(job, "prilevel", cm_prior_fr_str(*priority));
     }
     if (sendtime != -1) Tqx_Set_Time(job, "sendtime", sendtime);
     set_results(job, SIM_ARES_MODIFY_IDLE, Tqx_Get_Word(job, "rresult"));

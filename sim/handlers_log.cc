@@ -37,6 +37,7 @@ constexpr LogDesc kDescs[] = {
     {"zemsrv.log", "fax server"},
     {"admin.log", "administration requests"},
     {"fax.log", "fax lines"},
+    {"sched.log", "scheduler"},
 };
 
 // name-N.ext of a log name.ext: the name of its Nth old copy.
