@@ -76,6 +76,12 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
+run job modify -p h -s "Revised quote" 129
+run dbs olog-list -u alice
+run dbs olog-list -F csv -f seq,cli,pri,sub,rrs -t "seq >= 128"
+run dbs ilog-list -t "cli=alice"
+run dbs ilog-list -F eval -f seq,tsi,npg 17
+run log -l -v
 
 echo
 if stop_server; then
