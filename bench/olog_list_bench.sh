@@ -62,8 +62,9 @@ trap 'exit 130' INT TERM
 
 # The controlled environment of every program run: nothing of the caller's.
 mkdir -p "$root/home" "$root/zemhome" "$root/temp"
+# The caller is the installation's administrator, who sees every request.
 run_env=(env -i PATH=/usr/bin:/bin TZ=UTC HOME="$root/home" ZEMHOME="$root/zemhome"
-         TELQOR="$root/telqor" ZEMTEMP="$root/temp")
+         TELQOR="$root/telqor" ZEMTEMP="$root/temp" ZEMUSER=telqor)
 
 # start_server CMD...: starts CMD in the background, waits for its first line
 # "listening on 127.0.0.1:PORT" and sets port.

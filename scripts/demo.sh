@@ -57,14 +57,18 @@ port=${line##*:}
 echo "tqxsim: sample installation in $work/telqor, listening on 127.0.0.1:$port"
 
 # tqxadmin sees only the demo's installation and private directories.
-run() {
+# run_as USER ARGS...: as that user (ZEMUSER); run ARGS...: as the caller.
+run_as() {
+  local user=$1
+  shift
   echo
-  echo "\$ tqxadmin -H 127.0.0.1:$port $*"
+  echo "\$ ${user:+ZEMUSER=$user }tqxadmin -H 127.0.0.1:$port $*"
   local status=0
   env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" TELQOR="$work/telqor" \
-    ZEMTEMP="$work/temp" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
+    ZEMTEMP="$work/temp" ${user:+ZEMUSER="$user"} "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
+run() { run_as "" "$@"; }
 
 run list
 run device -l
@@ -76,11 +80,12 @@ run class -a tty3 night
 run class -l night
 run class -r tty3 night
 run list-class spare
-run job modify -p h -s "Revised quote" 129
-run dbs olog-list -u alice
-run dbs olog-list -F csv -f seq,cli,pri,sub,rrs -t "seq >= 128"
-run dbs ilog-list -t "cli=alice"
-run dbs ilog-list -F eval -f seq,tsi,npg 17
+# The logs show every request to the administrator, telqor.
+run_as telqor job modify -p h -s "Revised quote" 129
+run_as telqor dbs olog-list -u alice
+run_as telqor dbs olog-list -F csv -f seq,cli,pri,sub,rrs -t "seq >= 128"
+run_as telqor dbs ilog-list -t "cli=alice"
+run_as telqor dbs ilog-list -F eval -f seq,tsi,npg 17
 run log -l -v
 
 echo

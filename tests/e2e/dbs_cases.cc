@@ -6,6 +6,7 @@
 // step names another user with ZEMUSER. "@name" is golden/dbs/name.
 #include <string>
 
+#include "e2e_admin.h"
 #include "e2e_case.h"
 
 namespace {
@@ -23,7 +24,7 @@ const std::string kCsvAlice = "\"129\",\"alice\"\n\"125\",\"alice\"\n\"119\",\"a
                               "\"113\",\"alice\"\n\"111\",\"alice\"\n\"107\",\"alice\"\n\"105\",\"alice\"\n"
                               "\"101\",\"alice\"\n";
 
-const E2eCase kCases[] = {
+const std::vector<E2eCase> kCases = e2e_as_administrator({
     // Dispatch and help.
     {"NoSubcommand", {{{"dbs"}, "", "tqxadmin: No sub-cmd supplied\n" + kHint, 1}}},
     {"Help", {{{"dbs", "-help"}, kHelp, "", 0}}},
@@ -193,7 +194,7 @@ const E2eCase kCases[] = {
     {"OlogDelNoReqid", {{{"dbs", "olog-del"}, "", "tqxadmin: no reqid specified\n", 1}}},
     {"OlogDelInvalidReqid", {{{"dbs", "olog-del", "0"}, "", "tqxadmin: Invalid request id 0\n" + kHint, 1}}},
     {"OlogDelTakesNoOption", {{{"dbs", "olog-del", "-x", "101"}, "", "tqxadmin: invalid option -- x\n" + kHint, 1}}},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(dbs, E2e, ::testing::ValuesIn(kCases), e2e_case_name);
 

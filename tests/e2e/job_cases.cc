@@ -4,6 +4,7 @@
 // log afterwards. "@name" is golden/job/name.
 #include <string>
 
+#include "e2e_admin.h"
 #include "e2e_case.h"
 
 namespace {
@@ -17,7 +18,7 @@ const std::string kHelp =
 const std::vector<std::string> kShow129 = {"dbs", "olog-list", "-F", "eval", "-f", "seq,tfn,que,pri,plv,sub,snd,ars,rrs",
                                            "129"};
 
-const E2eCase kCases[] = {
+const std::vector<E2eCase> kCases = e2e_as_administrator({
     // Dispatch and help.
     {"NoSubcommand", {{{"job"}, "", "tqxadmin: No sub-cmd supplied\n" + kHint, 1}}},
     {"Help", {{{"job", "-?"}, kHelp, "", 0}}},
@@ -81,7 +82,7 @@ const E2eCase kCases[] = {
       {{"job", "modify", "-p", "z", "129"}, "", "tqxadmin: Invalid priority z\n", 1},
       {{"job", "modify", "-s", "x", "130"}, "", "tqxadmin: Request 130 is being sent\n", 1}}},
     {"ModifyFails", {{{"job", "modify", "-s", "x", "129"}, "", "tqxadmin: Empty input stream\n", 1}}, "close\n"},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(job, E2e, ::testing::ValuesIn(kCases), e2e_case_name);
 

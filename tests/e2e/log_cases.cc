@@ -4,6 +4,7 @@
 // log_reads_test.cc, where lines are appended while it runs.
 #include <string>
 
+#include "e2e_admin.h"
 #include "e2e_case.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::string kServerLog =
     "2026/01/05 09:00:00 server started\n2026/01/05 09:00:01 5 devices, 2 classes\n"
     "2026/01/05 09:12:44 job 101 sent to 555-0150\n";
 
-const E2eCase kCases[] = {
+const std::vector<E2eCase> kCases = e2e_as_administrator({
     {"Usage", {{{"log", "-help"}, kUsage, "", 0}}},
     {"UsageAll", {{{"log", "-??"}, kUsage, "", 0}}},
     {"UnknownOption", {{{"log", "-x"}, "", "tqxadmin: invalid option -- x\nType \"tqxadmin log -help\" for help\n", 1}}},
@@ -58,7 +59,7 @@ const E2eCase kCases[] = {
       {{"log", "-l", "-v"}, "@cycled-twice.txt", "", 0},
       {{"log", "zemsrv-1.log"}, kServerLog, "", 0}}},
     {"CycleFails", {{{"log", "-c"}, "", "tqxadmin: Empty input stream\n", 1}}, "close\n"},
-};
+});
 
 INSTANTIATE_TEST_SUITE_P(log, E2e, ::testing::ValuesIn(kCases), e2e_case_name);
 

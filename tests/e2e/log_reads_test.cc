@@ -38,10 +38,13 @@ std::vector<std::string> asked(const SimHarness& sim, const std::string& cmdtype
 
 using Reads = std::vector<std::string>;
 
+// The sample installation's administrator, who sees every request.
+const std::vector<std::string> kAdmin = {"ZEMUSER=telqor"};
+
 TEST(LogReads, OlogNewestFirstPageByPage) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
-  EXPECT_EQ(0, sim.run({"dbs", "olog-list"}).status);
+  EXPECT_EQ(0, sim.run({"dbs", "olog-list"}, {}, kAdmin).status);
   EXPECT_EQ((Reads{"pbc-last/0/25", "pbc-prev/105/25", "pbc-prev/101/25"}),
             asked(sim, "adm-dbsoll", {"rcmd", "seqno", "num"}));
 }
@@ -49,7 +52,7 @@ TEST(LogReads, OlogNewestFirstPageByPage) {
 TEST(LogReads, OlogGroupsOldestFirstByGroupNumber) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
-  EXPECT_EQ(0, sim.run({"dbs", "olog-list", "-g", "-r"}).status);
+  EXPECT_EQ(0, sim.run({"dbs", "olog-list", "-g", "-r"}, {}, kAdmin).status);
   EXPECT_EQ((Reads{"pbc-first/0/req-group", "pbc-next/135/req-group"}),
             asked(sim, "adm-dbsoll", {"rcmd", "seqno", "reqtype"}));
 }
@@ -57,7 +60,7 @@ TEST(LogReads, OlogGroupsOldestFirstByGroupNumber) {
 TEST(LogReads, IlogOldestFirstPageByPage) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
-  EXPECT_EQ(0, sim.run({"dbs", "ilog-list", "-r", "-a"}).status);
+  EXPECT_EQ(0, sim.run({"dbs", "ilog-list", "-r", "-a"}, {}, kAdmin).status);
   EXPECT_EQ((Reads{"pbc-first/0/true", "pbc-next/25/true", "pbc-next/28/true"}),
             asked(sim, "adm-dbsill", {"rcmd", "seqno", "all"}));
 }
@@ -66,7 +69,7 @@ TEST(LogReads, IlogOldestFirstPageByPage) {
 TEST(LogReads, GroupMembersOneByOne) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
-  EXPECT_EQ(0, sim.run({"dbs", "olog-list", "-G", "g-135"}).status);
+  EXPECT_EQ(0, sim.run({"dbs", "olog-list", "-G", "g-135"}, {}, kAdmin).status);
   EXPECT_EQ((Reads{"135/req-group/1", "135/req-group/2", "135/req-group/3"}),
             asked(sim, "adm-dbsoex", {"seqno", "reqtype", "memno"}));
 }
@@ -76,7 +79,7 @@ TEST(LogReads, GroupMembersOneByOne) {
 TEST(LogReads, ServerLogByOffsets) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
-  const RunResult r = sim.run({"log", "sched.log"});
+  const RunResult r = sim.run({"log", "sched.log"}, {}, kAdmin);
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(30, std::count(r.out.begin(), r.out.end(), '\n'));
   EXPECT_EQ((Reads{"sched.log/0/25", "sched.log/1462/25", "sched.log/1755/25"}),
@@ -98,7 +101,7 @@ TEST(LogReads, FollowSeesAppendedLinesUntilAReadFails) {
   ASSERT_TRUE(sim.start({.record = true}));
   const std::filesystem::path log = sim.installation() / "spool" / "logs" / "admin.log";
   RunResult r;
-  std::thread follower([&] { r = sim.run({"log", "-f", "0", "admin.log"}); });
+  std::thread follower([&] { r = sim.run({"log", "-f", "0", "admin.log"}, {}, kAdmin); });
   const bool first = wait_for([&] { return !sim.responses().empty(); });
   std::ofstream(log, std::ios::app)
       << "2026/01/05 10:00:00 telqor: device tty3 enabled\n2026/01/05 10:00:05 telqor: class spare updated\n";
