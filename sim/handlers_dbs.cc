@@ -54,7 +54,7 @@ bool same_user(const TqxObj* entry, const std::string& user) {
 
 // Answers a read: the entries found, nothing at the end of the log, or, for
 // one entry asked by its number, a failure naming it.
-void answer(const SimLogRead& read, std::vector<const TqxObj*>& found, const std::string& missing, SimReply& reply) {
+void answer(const SimLogRead& read, const std::vector<const TqxObj*>& found, const std::string& missing, SimReply& reply) {
   if (found.empty() && read.rcmd == kPbcEqual) {
     sim_fail(reply, missing);
     return;
@@ -67,8 +67,9 @@ void ilog_list(SimState& st, const TqxObj* args, SimReply& reply) {
   Filter filter;
   if (query == nullptr || !filter.load("ilog", query, reply)) return;
   const bool all = Tqx_Get_Bool(query, "all") == 1;
+  const bool admin = sim_caller_is_admin(st);
   auto keep = [&](const TqxObj* e) {
-    return (all || Tqx_Get_Bool(e, "deleted") != 1) && sim_log_allowed(st, e) && filter.matches(e);
+    return (all || Tqx_Get_Bool(e, "deleted") != 1) && (admin || same_user(e, st.caller)) && filter.matches(e);
   };
   const SimLogRead read = read_of(query);
   std::vector<const TqxObj*> found;
@@ -107,15 +108,16 @@ void olog_list(SimState& st, const TqxObj* args, SimReply& reply) {
   const bool detail = Tqx_Get_Bool(query, "detail") == 1;
   const std::string user = sim_text(query, "clientid");
   const std::string appref = sim_text(query, "appref");
-  SimLogRead read = read_of(query);
+  const bool admin = sim_caller_is_admin(st);
+  const SimLogRead read = read_of(query);
   const bool range = read.rcmd != kPbcEqual;
   auto keep = [&](const TqxObj* e) {
     if (sim_olog_is_group(e) != group) return false;
     if (range && !detail && Tqx_Get_Word(e, "memno") > 0) return false;
     if (!all && sim_olog_deleted(e)) return false;
-    if (!appref.empty() && (sim_text(e, "appref") != appref || (!user.empty() && !same_user(e, user)))) return false;
-    if (appref.empty() && !user.empty() && !same_user(e, user)) return false;
-    return sim_log_allowed(st, e) && filter.matches(e);
+    if (!user.empty() && !same_user(e, user)) return false;
+    if (!appref.empty() && sim_text(e, "appref") != appref) return false;
+    return (admin || same_user(e, st.caller)) && filter.matches(e);
   };
   std::vector<const TqxObj*> found;
   std::string err;
