@@ -52,7 +52,8 @@ struct NoSettings {};
 
 int job_try(const AdmSession& s, int argc, char** argv) {
   NoSettings none;
-  if (int st = adm_options(s, argc, argv, sub_options<NoSettings>(std::span<const AdmOpt<NoSettings>>()), none); st >= 0) return st;
+  const AdmOptions<NoSettings> options = sub_options(std::span<const AdmOpt<NoSettings>>());
+  if (int st = adm_options(s, argc, argv, options, none); st >= 0) return st;
   TqxPtr id = reqid_operand(s, argc, argv);
   if (id == nullptr) return 1;
   std::string err;

@@ -54,7 +54,8 @@ bool same_user(const TqxObj* entry, const std::string& user) {
 
 // Answers a read: the entries found, nothing at the end of the log, or, for
 // one entry asked by its number, a failure naming it.
-void answer(const SimLogRead& read, const std::vector<const TqxObj*>& found, const std::string& missing, SimReply& reply) {
+void answer(const SimLogRead& read, const std::vector<const TqxObj*>& found, const std::string& missing,
+            SimReply& reply) {
   if (found.empty() && read.rcmd == kPbcEqual) {
     sim_fail(reply, missing);
     return;
@@ -158,7 +159,9 @@ void olog_delete(SimState& st, const TqxObj* args, SimReply& reply) {
   }
 }
 
-void user_admin(SimState& st, const TqxObj* /*args*/, SimReply& reply) { reply.obj = sim_yesno(sim_caller_is_admin(st)); }
+void user_admin(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
+  reply.obj = sim_yesno(sim_caller_is_admin(st));
+}
 
 constexpr SimOp kOps[] = {
     {ADM_DBSFLD, dbs_fields, SimEffect::reads},

@@ -87,7 +87,8 @@ TqxObj* sim_olog_find(const SimState& st, const TqxObj* reqid) {
     if (sim_olog_deleted(entry)) continue;
     bool hit = false;
     if (group && memno > 0) {
-      hit = !sim_olog_is_group(entry) && Tqx_Get_Long(entry, "gseqno") == seqno && Tqx_Get_Word(entry, "memno") == memno;
+      hit = !sim_olog_is_group(entry) && Tqx_Get_Long(entry, "gseqno") == seqno &&
+            Tqx_Get_Word(entry, "memno") == memno;
     } else if (!appref.empty()) {
       hit = sim_olog_is_group(entry) == group && sim_text(entry, "appref") == appref &&
             (client.empty() || same_user(Tqx_Get_Char(entry, "clientid"), client));
@@ -104,7 +105,8 @@ TqxObj* sim_olog_find(const SimState& st, const TqxObj* reqid) {
 std::vector<TqxObj*> sim_olog_members(const SimState& st, int32_t gseqno) {
   std::vector<TqxObj*> members;
   for (const TqxPtr& e : st.olog) {
-    if (!sim_olog_is_group(e.get()) && Tqx_Get_Word(e.get(), "memno") > 0 && Tqx_Get_Long(e.get(), "gseqno") == gseqno) {
+    const TqxObj* entry = e.get();
+    if (!sim_olog_is_group(entry) && Tqx_Get_Word(entry, "memno") > 0 && Tqx_Get_Long(entry, "gseqno") == gseqno) {
       members.push_back(e.get());
     }
   }
