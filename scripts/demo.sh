@@ -20,9 +20,6 @@ if [ ! -x "$tqxadmin" ] || [ ! -x "$tqxsim" ]; then
   cmake --build "$build" --target tqxadmin tqxsim -j "$(nproc 2>/dev/null || echo 2)"
 fi
 
-# Absolute, so that commands can run in another directory.
-tqxadmin=$(cd "$(dirname "$tqxadmin")" && pwd)/tqxadmin
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/tqx-demo-XXXXXX")
 server_pid=""
 stop_server() {
@@ -65,19 +62,23 @@ qport=${qline##*:}
 echo "tqxsim: sample installation in $work/telqor, listening on 127.0.0.1:$port," \
   "answering discovery on 127.0.0.1:$qport"
 
-# tqxadmin sees only the demo's installation and private directories.
-run() {
-  echo
-  local shown="" a
+# tqxadmin sees only the demo's installation and private directories, and
+# runs in the demo's working directory, where retrieved files land.
+# run_as USER ARGS...: as that user (ZEMUSER); run ARGS...: as the caller.
+run_as() {
+  local user=$1 shown="" a status=0
+  shift
   for a in "$@"; do
     if [[ $a =~ [[:space:]] ]]; then shown+=" \"$a\""; else shown+=" $a"; fi
   done
-  echo "\$ tqxadmin -H 127.0.0.1:$port$shown"
-  local status=0
+  echo
+  echo "\$ ${user:+ZEMUSER=$user }tqxadmin -H 127.0.0.1:$port$shown"
   (cd "$work/desk" && env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" TELQOR="$work/telqor" \
-    ZEMTEMP="$work/temp" ZEMQUERYPORT="$qport" "$tqxadmin" -H "127.0.0.1:$port" "$@") || status=$?
+    ZEMTEMP="$work/temp" ZEMQUERYPORT="$qport" ${user:+ZEMUSER="$user"} "$tqxadmin" -H "127.0.0.1:$port" "$@") ||
+    status=$?
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
+run() { run_as "" "$@"; }
 
 # run_input TEXT ARGS...: as run, with TEXT on standard input, shown as a
 # here-document.
@@ -87,8 +88,8 @@ run_input() {
   echo
   echo "\$ tqxadmin -H 127.0.0.1:$port $* <<'EOF'"
   printf '%sEOF\n' "$text"
-  printf '%s' "$text" | env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" \
-    TELQOR="$work/telqor" ZEMTEMP="$work/temp" "$tqxadmin" -H "127.0.0.1:$port" "$@" || status=$?
+  printf '%s' "$text" | (cd "$work/desk" && env -i PATH=/usr/bin:/bin HOME="$work/home" ZEMHOME="$work/zemhome" \
+    TELQOR="$work/telqor" ZEMTEMP="$work/temp" "$tqxadmin" -H "127.0.0.1:$port" "$@") || status=$?
   if [ "$status" -ne 0 ]; then echo "(exit status $status)"; fi
 }
 
@@ -147,9 +148,10 @@ run cron -t -n 3 -vv "0 9 * * 1-5 morning report"
 printf '# added by the demo\n15 3 * * * backup spool\n' | run cron -a -v
 run cron -l -v
 run archive -s -l
-# A fetched fax lands in the current directory: here a desk of the demo's own.
-mkdir "$work/desk"
-(cd "$work/desk" && run archive -s -g g-7 && echo "desk: $(ls) ($(wc -c <g-7.tif) bytes)")
+# A fetched fax lands in the current directory: the demo's own.
+run archive -s -g g-7
+echo "\$ ls -l g-7.tif"
+(cd "$work/desk" && ls -l g-7.tif | awk '{print $5, $NF}')
 
 run directory -d sync -t nam=Headquarters -t srv=hq.example.com -t pwd=s3cret hq
 run directory -l hq
@@ -158,6 +160,14 @@ run delegate -L carol
 run company -a Initech
 run company -l
 run -U telqor cover -l -v
+
+# The logs show every request to the administrator, telqor.
+run_as telqor job modify -p h -s "Revised quote" 129
+run_as telqor dbs olog-list -u alice
+run_as telqor dbs olog-list -F csv -f seq,cli,pri,sub,rrs -t "seq >= 128"
+run_as telqor dbs ilog-list -t "cli=alice"
+run_as telqor dbs ilog-list -F eval -f seq,tsi,npg 17
+run log -l -v
 
 echo
 if stop_server; then

@@ -176,10 +176,84 @@ constexpr SimDbField kDatasourceFields[] = {
     {"udf2desc", "ud2", "user field 2 description"},
 };
 
+// The inbound log: received faxes.
+constexpr SimDbField kIlogFields[] = {
+    {"seqno", "seq", "sequence number"},
+    {"stime", "sti", "start time"},
+    {"etime", "eti", "end time"},
+    {"numpgs", "npg", "number of pages"},
+    {"tsi", "tsi", "remote TSI"},
+    {"res", "res", "resolution"},
+    {"didext", "did", "DID extension"},
+    {"clientid", "cli", "user id"},
+    {"filename", "fil", "file name"},
+    {"queue", "que", "received on"},
+    {"elapsed", "ela", "elapsed seconds"},
+    {"callerid", "cid", "caller id"},
+    {"costcode", "cst", "cost code"},
+    {"comment", "cmt", "comment"},
+    {"pgl", "pgl", "page length"},
+    {"rcvtime", "rtm", "time received"},
+    {"rtefrom", "rtf", "routed from"},
+    {"rteby", "rtb", "routed by"},
+    {"filesize", "fsz", "file size"},
+    {"deleted", "del", "deleted"},
+    {"deleter", "dlr", "deleted by"},
+    {"deltime", "dlt", "time deleted"},
+};
+
+// The outbound log: fax requests, groups and group members.
+constexpr SimDbField kOlogFields[] = {
+    {"seqno", "seq", "request id"},
+    {"reqtype", "typ", "request type"},
+    {"gseqno", "gse", "group request id"},
+    {"memno", "mem", "member number"},
+    {"clientid", "cli", "user id"},
+    {"submittime", "sbt", "time submitted"},
+    {"sendtime", "snd", "time to send"},
+    {"stime", "sti", "start time"},
+    {"etime", "eti", "end time"},
+    {"stattime", "stt", "status time"},
+    {"numpgs", "npg", "number of pages"},
+    {"naks", "nak", "pages not acknowledged"},
+    {"numatts", "nat", "number of attempts"},
+    {"attempt", "att", "current attempt"},
+    {"aresstr", "ars", "attempt result"},
+    {"rresstr", "rrs", "request result"},
+    {"aresult", "are", "attempt result code"},
+    {"rresult", "rre", "request result code"},
+    {"done", "don", "done"},
+    {"active", "act", "action"},
+    {"report", "rep", "reported"},
+    {"nummems", "nmm", "members"},
+    {"numqueued", "nmq", "members queued"},
+    {"numsent", "nms", "members sent"},
+    {"numfailed", "nmf", "members failed"},
+    {"toname", "tnm", "recipient name"},
+    {"tocomp", "tco", "recipient company"},
+    {"tofnum", "tfn", "fax number"},
+    {"tovnum", "tvn", "voice number"},
+    {"frname", "fnm", "sender name"},
+    {"subject", "sub", "subject"},
+    {"queue", "que", "destination"},
+    {"asgque", "aqu", "assigned destination"},
+    {"priority", "pri", "priority"},
+    {"prilevel", "plv", "priority level"},
+    {"appref", "apr", "application reference"},
+    {"dialed", "dia", "number dialled"},
+    {"csi", "csi", "remote CSI"},
+    {"expmins", "exp", "minutes to expiry"},
+    {"elapsed", "ela", "elapsed seconds"},
+    {"costcode", "cst", "cost code"},
+    {"errmsg", "err", "error message"},
+};
+
 constexpr SimDbTable kTables[] = {
     {"dstat", "obj-dstat", kDstatFields},
     {"user", "obj-user", kUserFields},
     {"datasource", "obj-datasource", kDatasourceFields},
+    {"ilog", "obj-faxinfo", kIlogFields},
+    {"olog", "obj-faxreq", kOlogFields},
 };
 
 }  // namespace
@@ -189,4 +263,19 @@ const SimDbTable* sim_find_db_table(std::string_view name) {
     if (Kut_strccmp(t.name, name) == 0) return &t;
   }
   return nullptr;
+}
+
+TqxPtr sim_db_fields(const SimDbTable& table) {
+  TqxPtr sample(Tqx_Build_Obj(table.objtype));
+  TqxBagTail bag;
+  for (const SimDbField& f : table.fields) {
+    TqxObj* fld = Tqx_Build_Obj("obj-dbfld");
+    Tqx_Set_Char(fld, "tgfield", f.field);
+    Tqx_Set_Char(fld, "tgname", f.tag);
+    Tqx_Set_Char(fld, "tgdesc", f.desc);
+    Tqx_Set_Enum(fld, "tgtype", Tqx_Field_Type(sample.get(), f.field));
+    Tqx_Set_Word(fld, "tglen", Tqx_Field_Length(sample.get(), f.field));
+    bag.append(Tqx_Bnew(fld));
+  }
+  return TqxPtr(bag.take());
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "object/tqx.h"
+
 struct SimDbField {
   const char* field;  // the object's field (tgfield)
   const char* tag;    // the tag name users type (tgname)
@@ -20,3 +22,7 @@ struct SimDbTable {
 
 // The table of that name (ignoring case), or null.
 const SimDbTable* sim_find_db_table(std::string_view name);
+
+// The field list of the table: a bag of obj-dbfld, one per field in table
+// order, with tag name, description, type and length.
+TqxPtr sim_db_fields(const SimDbTable& table);

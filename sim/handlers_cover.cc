@@ -1,6 +1,6 @@
-// Cover page operations: the list of cover pages (the resource list of
-// covers) and their repair. The caller sees the system's cover pages and its
-// own; the administrator repairs the system's, any other user its own.
+// Cover page operations: their repair (the list of cover pages is the
+// resource list of covers, handlers_resource.cc). The administrator repairs
+// the system's cover pages, any other user its own.
 
 #include "object/adm_codes.h"
 #include "object/enum_values.h"
@@ -12,24 +12,6 @@
 namespace {
 
 bool is_admin(const SimState& st) { return Kut_strccmp(st.caller, Kut_zem_adm_name()) == 0; }
-
-// The covers list: an obj-resource per cover page with rname, rdesc and
-// rtype (0 the system's, 1 the caller's own).
-void res_list(SimState& st, const TqxObj* args, SimReply& reply) {
-  const int32_t kind = Tqx_Get_Enum(args, "argenum");
-  if (kind != kLstCovers) {
-    return sim_fail(reply, std::string("Resource list ") + Tqx_Enum_To_Str(kind) + " is not available");
-  }
-  TqxBagTail bag;
-  for (const SimCover& c : sim_covers(st.home, st.caller)) {
-    TqxPtr entry(Tqx_Build_Obj("obj-resource"));
-    Tqx_Set_Char(entry.get(), "rname", c.name.c_str());
-    Tqx_Set_Char(entry.get(), "rdesc", c.desc.c_str());
-    Tqx_Set_Word(entry.get(), "rtype", c.type);
-    bag.append(Tqx_Bnew(entry.release()));
-  }
-  reply.obj.reset(bag.take());
-}
 
 // Repairs the file of the cover page named by argchr1. The state does not
 // change; the file does.
@@ -47,7 +29,6 @@ void cvr_fix(SimState& st, const TqxObj* args, SimReply& reply) {
 }
 
 constexpr SimOp kOps[] = {
-    {ADM_RESLST, res_list, SimEffect::reads},
     {ADM_CVRFIX, cvr_fix, SimEffect::reads},
 };
 

@@ -67,8 +67,6 @@ TEST_F(SimCoverTest, EachCallerSeesTheSystemsAndItsOwn) {
   EXPECT_EQ("memo:0 oldstyle:0 standard:0 urgent:0 offer:1 personal:1 ", covers("alice"));
   EXPECT_EQ("memo:0 oldstyle:0 standard:0 urgent:0 notes:1 ", covers("bob"));
   EXPECT_EQ("memo:0 oldstyle:0 standard:0 urgent:0 ", covers(""));
-  st_.caller = "alice";
-  EXPECT_EQ("Resource list lst-queues is not available", run(ADM_RESLST, request(nullptr, kLstQueues)).errmsg);
 }
 
 TEST_F(SimCoverTest, RepairRewritesTheFile) {

@@ -18,6 +18,7 @@
 #include "common/cm_reslist.h"
 #include "object/adm_codes.h"
 #include "object/enum_values.h"
+#include "sim/covers.h"
 #include "sim/handlers.h"
 #include "sim/stores.h"
 #include "util/kut_path.h"
@@ -28,10 +29,12 @@ namespace {
 // The entries of a list, in order.
 class Entries {
  public:
-  void add(const std::string& name, const std::string& desc) {
+  // An entry; rtype only where the list gives it a meaning (-1 leaves it unset).
+  void add(const std::string& name, const std::string& desc, int32_t rtype = -1) {
     TqxPtr e(Tqx_Build_Obj("obj-resource"));
     Tqx_Set_Char(e.get(), "rname", name.c_str());
     Tqx_Set_Char(e.get(), "rdesc", desc.c_str());
+    if (rtype != -1) Tqx_Set_Word(e.get(), "rtype", rtype);
     bag_.append(Tqx_Bnew(e.release()));
   }
   void add_copies(const TqxObj* bag) {
@@ -139,9 +142,9 @@ std::vector<std::string> dir_names(const std::string& dir, bool dirs) {
   return names;
 }
 
+// The system's cover pages and the caller's own, rtype telling which.
 bool covers(const SimState& st, int32_t, const std::string&, Entries& out, SimReply&) {
-  const std::string dir = cm_path_covers_dir(st.home);
-  for (const std::string& name : dir_names(dir, false)) out.add(name, sim_first_line(Kut_joinpath(dir, name)));
+  for (const SimCover& c : sim_covers(st.home, st.caller)) out.add(c.name, c.desc, c.type);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -171,34 +172,49 @@ TEST_F(ServerOpsTest, DirectoryListing) {
   fs::create_symlink("/etc", fs::path(home_) / "spool" / "etc-link");
   sim_set_clock(1767614400);
 
+  // A directory of the test's own: three files of distinct sizes and a
+  // subdirectory.
+  const fs::path own = fs::path(home_) / "spool" / "in" / "listing";
+  fs::create_directories(own / "sub" / "deeper");
+  for (const auto& [name, size] : {std::pair{"a.log", 3}, {"bb.log", 30}, {"c.log", 300}}) {
+    std::ofstream(own / name) << std::string(size, 'x');
+  }
+
   std::string err;
-  TqxPtr node = sim_dir_list(home_, "spool/logs", SIM_DIR_BY_SIZE | SIM_DIR_DESCENDING, false, sim_now(), err);
+  TqxPtr node = sim_dir_list(home_, "spool/in/listing", SIM_DIR_BY_SIZE | SIM_DIR_DESCENDING, false, sim_now(), err);
   ASSERT_TRUE(node) << err;
   const TqxObj* dblks = Tqx_Get_List(node.get(), "dblks");
   ASSERT_EQ(1, Tqx_Bcount(dblks));
-  EXPECT_EQ((std::vector<std::string>{"zemsrv.log", "fax.log", "admin.log"}), names(Tqx_Bitem(dblks)));
-  EXPECT_EQ(home_ + "/spool/logs", Tqx_Get_Char(node.get(), "pathname"));
-  EXPECT_EQ(0, Tqx_Get_Word(node.get(), "numdirs"));
+  EXPECT_EQ((std::vector<std::string>{"sub", "c.log", "bb.log", "a.log"}), names(Tqx_Bitem(dblks)));
+  EXPECT_EQ(own.string(), Tqx_Get_Char(node.get(), "pathname"));
+  EXPECT_EQ(1, Tqx_Get_Word(node.get(), "numdirs"));
   EXPECT_EQ(3, Tqx_Get_Word(node.get(), "numfiles"));
   EXPECT_EQ(1767614400, Tqx_Get_Time(node.get(), "logtime"));
-  node = sim_dir_list(home_, home_ + "/spool/logs/", SIM_DIR_BY_NAME, false, 0, err);
+  node = sim_dir_list(home_, own.string() + "/", SIM_DIR_BY_NAME, false, 0, err);
   ASSERT_TRUE(node) << err;
-  EXPECT_EQ((std::vector<std::string>{"admin.log", "fax.log", "zemsrv.log"}),
+  EXPECT_EQ((std::vector<std::string>{"a.log", "bb.log", "c.log", "sub"}),
             names(Tqx_Bitem(Tqx_Get_List(node.get(), "dblks"))));
 
   // Recursive: every directory in pre-order at its depth; links are not
   // followed and the server's scratch directories are left out.
-  node = sim_dir_list(home_, "spool", SIM_DIR_BY_NAME, true, 0, err);
-  ASSERT_TRUE(node) << err;
-  std::vector<std::string> tree;
-  for (const TqxObj* d : TqxItems(Tqx_Get_List(node.get(), "dblks"))) {
-    tree.push_back(std::to_string(Tqx_Get_Word(d, "depth")) + " " +
-                   fs::path(Tqx_Get_Char(d, "pathname")).lexically_relative(home_).string());
-  }
-  EXPECT_EQ((std::vector<std::string>{"0 spool", "1 spool/archive", "2 spool/archive/rcvd", "2 spool/archive/sent",
-                                      "1 spool/dbs", "1 spool/fifos", "1 spool/in", "1 spool/logs", "1 spool/temp",
-                                      "2 spool/temp/kept"}),
-            tree);
+  auto tree_of = [&](const std::string& dir) {
+    std::vector<std::string> tree;
+    node = sim_dir_list(home_, dir, SIM_DIR_BY_NAME, true, 0, err);
+    EXPECT_TRUE(node) << err;
+    for (const TqxObj* d : TqxItems(Tqx_Get_List(node.get(), "dblks"))) {
+      tree.push_back(std::to_string(Tqx_Get_Word(d, "depth")) + " " +
+                     fs::path(Tqx_Get_Char(d, "pathname")).lexically_relative(home_).string());
+    }
+    return tree;
+  };
+  EXPECT_EQ((std::vector<std::string>{"0 spool/in/listing", "1 spool/in/listing/sub", "2 spool/in/listing/sub/deeper"}),
+            tree_of("spool/in/listing"));
+  const std::vector<std::string> tree = tree_of("spool");
+  auto has = [&tree](const std::string& entry) { return std::find(tree.begin(), tree.end(), entry) != tree.end(); };
+  EXPECT_TRUE(has("0 spool"));
+  EXPECT_TRUE(has("2 spool/temp/kept"));
+  EXPECT_FALSE(has("2 spool/temp/tqxsim-request"));
+  EXPECT_FALSE(has("1 spool/etc-link"));
   const TqxObj* spool = Tqx_Bitem(Tqx_Get_List(node.get(), "dblks"));
   for (const TqxObj* f : TqxItems(Tqx_Get_List(spool, "fblks"))) {
     if (std::string(Tqx_Get_Char(f, "filename")) != "etc-link") continue;

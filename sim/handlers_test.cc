@@ -307,7 +307,7 @@ TEST_F(HandlersTest, DbsFieldsDescribeTheTables) {
 
 // Every row names a field of the table's object type, under a tag of its own.
 TEST_F(HandlersTest, DbsTablesNameRealFieldsOnce) {
-  for (const char* table : {"dstat", "user"}) {
+  for (const char* table : {"dstat", "user", "ilog", "olog"}) {
     SimReply r = run(ADM_DBSFLD, args({{"argchr1", table}}));
     std::set<std::string> tags;
     for (TqxObj* f : TqxItems(r.obj.get())) {

@@ -44,18 +44,54 @@ constexpr IniRow kClientIni[] = {
     {"LOGIN", "", "Hostname", "localhost"},
 };
 
+constexpr const char* kServerLog[] = {"2026/01/05 09:00:00 server started", "2026/01/05 09:00:01 5 devices, 2 classes",
+                                      "2026/01/05 09:12:44 job 101 sent to 555-0150"};
+constexpr const char* kAdminLog[] = {"2026/01/05 09:05:10 telqor: device tty3 disabled: modem replaced"};
+constexpr const char* kFaxLog[] = {"2026/01/05 09:30:02 tty1: received 2 pages from +1 555 0199",
+                                   "2026/01/05 09:41:17 tty1: sent 3 pages"};
+// Long enough to be shown in more than one piece.
+constexpr const char* kSchedLog[] = {
+    "2026/01/05 09:01:00 scheduler: request 101 queued for fax",
+    "2026/01/05 09:32:00 scheduler: request 102 queued for tty3",
+    "2026/01/05 10:03:00 scheduler: request 103 queued for fax",
+    "2026/01/05 10:34:00 scheduler: request 104 queued for tty1",
+    "2026/01/05 11:05:00 scheduler: request 105 queued for fax",
+    "2026/01/05 11:36:00 scheduler: request 106 queued for tty2",
+    "2026/01/05 12:07:00 scheduler: request 107 queued for fax",
+    "2026/01/05 12:38:00 scheduler: request 108 queued for tty3",
+    "2026/01/05 13:09:00 scheduler: request 109 queued for fax",
+    "2026/01/05 13:40:00 scheduler: request 110 queued for tty1",
+    "2026/01/05 14:11:00 scheduler: request 111 queued for fax",
+    "2026/01/05 14:42:00 scheduler: request 112 queued for tty2",
+    "2026/01/05 15:13:00 scheduler: request 113 queued for fax",
+    "2026/01/05 15:44:00 scheduler: request 114 queued for tty3",
+    "2026/01/05 16:15:00 scheduler: request 115 queued for fax",
+    "2026/01/05 16:46:00 scheduler: request 116 queued for tty1",
+    "2026/01/05 17:17:00 scheduler: request 117 queued for fax",
+    "2026/01/05 17:48:00 scheduler: request 118 queued for tty2",
+    "2026/01/05 18:19:00 scheduler: request 119 queued for fax",
+    "2026/01/05 18:50:00 scheduler: request 120 queued for tty3",
+    "2026/01/05 19:21:00 scheduler: request 121 queued for fax",
+    "2026/01/05 19:52:00 scheduler: request 122 queued for tty1",
+    "2026/01/05 20:23:00 scheduler: request 123 queued for fax",
+    "2026/01/05 20:54:00 scheduler: request 124 queued for tty2",
+    "2026/01/05 21:25:00 scheduler: request 125 queued for fax",
+    "2026/01/05 21:56:00 scheduler: request 126 queued for tty3",
+    "2026/01/05 22:27:00 scheduler: request 127 queued for fax",
+    "2026/01/05 22:58:00 scheduler: request 128 queued for tty1",
+    "2026/01/05 23:29:00 scheduler: request 129 queued for fax",
+    "2026/01/05 24:00:00 scheduler: request 130 queued for tty2",
+};
+
 struct LogRow {
   const char* file;
-  const char* lines[4];
+  std::span<const char* const> lines;
 };
 constexpr LogRow kLogs[] = {
-    {"zemsrv.log",
-     {"2026/01/05 09:00:00 server started", "2026/01/05 09:00:01 5 devices, 2 classes",
-      "2026/01/05 09:12:44 job 101 sent to 555-0150", nullptr}},
-    {"admin.log", {"2026/01/05 09:05:10 telqor: device tty3 disabled: modem replaced", nullptr}},
-    {"fax.log",
-     {"2026/01/05 09:30:02 tty1: received 2 pages from +1 555 0199", "2026/01/05 09:41:17 tty1: sent 3 pages",
-      nullptr}},
+    {"zemsrv.log", kServerLog},
+    {"admin.log", kAdminLog},
+    {"fax.log", kFaxLog},
+    {"sched.log", kSchedLog},
 };
 
 // The directories of an installation, made before anything is written.
@@ -72,9 +108,9 @@ CfgTbl ini_table(std::span<const IniRow> rows) {
   return tbl;
 }
 
-int write_text(const std::string& path, const char* const* lines, std::string& err) {
+int write_text(const std::string& path, std::span<const char* const> lines, std::string& err) {
   std::ofstream out(path, std::ios::trunc);
-  for (; *lines != nullptr; ++lines) out << *lines << '\n';
+  for (const char* line : lines) out << line << '\n';
   out.close();
   if (!out) {
     err = "cannot write " + path + ": " + Kut_errno_text(errno);

@@ -149,6 +149,7 @@ TqxPtr sim_handle_request(SimState& st, XdNode* doc, const std::string& read_err
                               std::string("request object of wrong type: ") + Tqx_Object_Type(args), cmdtype);
   }
 
+  // The server answers as the user the envelope names.
   st.caller = sim_text(env.get(), "clientid");
   SimReply reply = sim_dispatch(st, cmdtype, args);
   if (reply.result != SIM_OK) return sim_error_response(reply.result, reply.errmsg, cmdtype);

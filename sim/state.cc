@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "object/enum_values.h"
 #include "sim/companies.h"
 #include "sim/cron.h"
 #include "sim/users.h"
@@ -27,7 +28,7 @@ constexpr SimCollection kCollections[] = {
     {"devices",  "obj-dstat",    &SimState::devices, nullptr,          "destname", nullptr},
     {"queues",   "obj-qstat",    &SimState::queues,  nullptr,          "qname",    nullptr},
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
-    {"olog",     "obj-status",   &SimState::olog,    nullptr,          nullptr,    nullptr},
+    {"olog",     "obj-faxreq",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
     {"jobs",     "obj-faxreq",   &SimState::jobs,    nullptr,          nullptr,    nullptr},
     {"debug",    "obj-localtag", &SimState::debug,   nullptr,          nullptr,    nullptr},
@@ -227,6 +228,11 @@ TqxPtr sim_copy_bag(const SimObjs& objs) {
 std::string sim_text(const TqxObj* obj, std::string_view field) {
   const char* value = Tqx_Get_Char(obj, field);
   return value != nullptr ? value : "";
+}
+
+bool sim_caller_is_admin(const SimState& st) {
+  const TqxObj* user = sim_find(st, &SimState::users, st.caller);
+  return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
 }
 
 TqxObj* sim_members(const TqxObj* queue) { return Tqx_Get_List(queue, "members"); }

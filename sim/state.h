@@ -34,8 +34,8 @@ struct SimState {
   SimObjs fims;        // obj-fim: the FIM types the server knows
   SimObjs devices;     // obj-dstat: one per device
   SimObjs queues;      // obj-qstat: one per device (que-device) and class (que-class)
-  SimObjs ilog;        // obj-faxinfo: received faxes
-  SimObjs olog;        // obj-status: sent fax requests
+  SimObjs ilog;        // obj-faxinfo: received faxes, in ascending seqno order
+  SimObjs olog;        // obj-faxreq: fax requests, the queued ones included, in ascending seqno order
   SimObjs users;       // obj-user: the users, copied into the user database
   SimObjs jobs;        // obj-faxreq: queued requests; a group (req-group, memno 0) heads its members
   SimObjs debug;       // obj-localtag: a daemon's debug level (tagname daemon, tagvalue node, tagnum level)
@@ -120,6 +120,10 @@ TqxPtr sim_copy_bag(const SimObjs& objs);
 
 // The text of a string field, "" when it is not set.
 std::string sim_text(const TqxObj* obj, std::string_view field);
+
+// True when the caller of the request being served is a user of the state
+// whose mode is usr-admin.
+bool sim_caller_is_admin(const SimState& st);
 
 // The members (obj-class) of a class queue, as a borrowed bag.
 TqxObj* sim_members(const TqxObj* queue);
