@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libexpat1-dev libcrypt-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do
