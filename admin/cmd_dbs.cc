@@ -152,13 +152,15 @@ int ilog_list(const AdmSession& parent, int argc, char** argv) {
 
 constexpr AdmSubCmd kDbsRows[] = {
     {"ilog-count", ilog_count, 1, "ilog-count", "count ilog entries"},
-    {"ilog-list", ilog_list, 1, "ilog-list [options]", "list the ilog"},
-    {"olog-list", dbs_olog_list, 1, "olog-list [options]", "list the olog"},
+    {"ilog-list", ilog_list, 1, "ilog-list [options]", "list the ilog", adm_opts_doc_of<kIlogRows>},
+    {"olog-list", dbs_olog_list, 1, "olog-list [options]", "list the olog", dbs_olog_doc},
     {"olog-del", olog_del, 1, "olog-del  reqid", "delete an olog entry"},
 };
 constexpr AdmSubTable kDbsTable = {"<sub-cmd> [options]", 20, false, kDbsRows};
 
 }  // namespace
+
+const AdmSubTable dbs_subcmds = kDbsTable;
 
 DbsSubSession::DbsSubSession(const AdmSession& parent, const char* sub)
     : cmd_(std::string(parent.cmd) + " " + sub), s_(parent) {

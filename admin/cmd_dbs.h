@@ -7,10 +7,14 @@
 #include <string>
 
 #include "admin/options.h"
+#include "admin/subcmd.h"
 #include "admin/session.h"
 #include "common/flddsp.h"
 #include "object/tqx.h"
 #include "util/kut_optget.h"
+
+// The sub-commands.
+extern const AdmSubTable dbs_subcmds;
 
 // Entries asked for by each read of a listing.
 constexpr int32_t DBS_PAGE = 25;
@@ -79,5 +83,6 @@ int dbs_tag_help(const AdmSession& s, const CmFldDsp& fd, const char* table, con
 // member "fls" is an array of objects with "fll" (and "npg").
 CmFldHook dbs_files_hook(bool pages);
 
-// The olog-list sub-command.
+// The olog-list sub-command, and its options for the manual.
 int dbs_olog_list(const AdmSession& s, int argc, char** argv);
+AdmOptsDoc dbs_olog_doc();

@@ -265,3 +265,5 @@ int dbs_olog_list(const AdmSession& parent, int argc, char** argv) {
   if (ol.members) return list_members(s, ol);
   return list_all(s, ol);
 }
+
+AdmOptsDoc dbs_olog_doc() { return adm_opts_doc(kRows); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admclient/adm_ops.h"
+#include "admin/command_docs.h"
 #include "admin/handlers.h"
 #include "common/cm_text.h"
 #include "util/kut_fail.h"
@@ -116,3 +117,5 @@ int do_def_cmd(const AdmSession& s, int argc, char** argv) {
   if (!def.quiet) adm_print(std::string(CmText{Tqx_Get_Char(dflt.get(), "qname")}) + "\n");
   return 0;
 }
+
+AdmOptsDoc dest_default_doc() { return adm_opts_doc(kDefaultOptions); }
