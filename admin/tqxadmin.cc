@@ -43,7 +43,7 @@ int dispatch(AdmSession& s, int argc, char** argv) {
   }
 
   Kut_opt_reset();
-  for (int c; (c = Kut_optget(argc, argv, "VWH:U:Z:")) != -1;) {
+  for (int c; (c = Kut_optget(argc, argv, ADM_GLOBAL_OPTIONS)) != -1;) {
     switch (c) {
       case 'H':
       case 'U':
