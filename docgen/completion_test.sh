@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The generated manual page and completions at work: both scripts parse, the
-# page formats without warnings, and bash completes command words, options,
+# The generated manual page and completions at work: the installation puts
+# them and the programs under the prefix, both scripts parse, the page
+# formats without warnings, and bash completes command words, options,
 # sub-commands and, from a running tqxsim, destination and class names.
 #
 # usage: bash docgen/completion_test.sh <builddir>
@@ -8,6 +9,27 @@ set -euo pipefail
 
 build=$(cd "$1" && pwd)
 doc=$build/doc
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tqx-completion-XXXXXX")
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+for f in bin/tqxadmin bin/tqxsim share/man/man8/tqxadmin.8 share/bash-completion/completions/tqxadmin \
+  share/zsh/vendor-completions/_tqxadmin; do
+  if [ ! -s "$work/prefix/$f" ]; then
+    echo "not installed: $f"
+    exit 1
+  fi
+done
+"$work/prefix/bin/tqxadmin" -V >/dev/null
 
 bash -n "$doc/tqxadmin.bash"
 if command -v zsh >/dev/null 2>&1; then zsh -n "$doc/_tqxadmin"; fi
@@ -51,17 +73,6 @@ expect "ilog-count ilog-list " tqxadmin dbs ilog
 expect "info load unload " tqxadmin pb -u alice -p g ""
 expect "-G " tqxadmin dbs olog-list -F csv -G
 expect "-f " tqxadmin dbs olog-list -h on -f csv -f
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tqx-completion-XXXXXX")
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill -TERM "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 mkdir -p "$work/home" "$work/zemhome" "$work/temp"
 export HOME=$work/home ZEMHOME=$work/zemhome ZEMTEMP=$work/temp TELQOR=$work/telqor ZEMUSER=telqor
