@@ -19,6 +19,14 @@ std::string line_of(const std::string& script, const std::string& head) {
   return script.substr(at + 1, script.find('\n', at + 1) - at - 1);
 }
 
+// The case branch of a command: the line "    <name>) ...".
+std::string case_line(const std::string& script, const std::string& name) {
+  const std::string head = "\n    " + name + ") ";
+  const std::size_t at = script.find(head);
+  if (at == std::string::npos) return "";
+  return script.substr(at + 1, script.find('\n', at + 1) - at - 1);
+}
+
 // Every command and every option of a command and of its sub-commands has
 // its place in both completions.
 TEST(Completion, EveryCommandAndOption) {
@@ -36,14 +44,8 @@ TEST(Completion, EveryCommandAndOption) {
     SCOPED_TRACE(cmd.name);
     const std::string name = lower(cmd.name);
     EXPECT_NE(std::string::npos, zsh.find("\n    '" + cmd.name + ":"));
-    std::string b;
-    std::string z;
-    for (std::size_t at = 0; (at = bash.find("\n", at)) != std::string::npos; ++at) {
-      if (bash.compare(at + 1, 4 + name.size() + 2, "    " + name + ") ") == 0) b = bash.substr(at + 1, bash.find('\n', at + 1) - at - 1);
-    }
-    for (std::size_t at = 0; (at = zsh.find("\n", at)) != std::string::npos; ++at) {
-      if (zsh.compare(at + 1, 4 + name.size() + 2, "    " + name + ") ") == 0) z = zsh.substr(at + 1, zsh.find('\n', at + 1) - at - 1);
-    }
+    const std::string b = case_line(bash, name);
+    const std::string z = case_line(zsh, name);
     ASSERT_FALSE(b.empty());
     ASSERT_FALSE(z.empty());
     for (const DocOption& o : cmd.options) {

@@ -142,7 +142,9 @@ std::string doc_man_page(const std::vector<DocCommand>& commands, std::string_vi
     out += ".TP\n\\fB\\-Z " + doc_roff(row->optkey) + "=\\fR\\fIvalue\\fR\n";
     std::string where;
     if (*row->inikey != '\0') where = "INI key \\fB" + doc_roff(row->inikey) + "\\fR";
-    if (row->envvar != nullptr) where += (where.empty() ? "" : ", ") + std::string("environment \\fB") + row->envvar + "\\fR";
+    if (row->envvar != nullptr) {
+      where += (where.empty() ? "" : ", ") + std::string("environment \\fB") + row->envvar + "\\fR";
+    }
     out += (where.empty() ? "Command line only" : where) + ".\n";
   }
   out += kTail;

@@ -25,7 +25,9 @@ TEST(ManPage, EveryCommandAndOption) {
   const std::string page = doc_man_page(commands, "6.1.0");
   EXPECT_EQ(0u, page.find(".\\\" Generated"));
   EXPECT_NE(std::string::npos, page.find(".TH TQXADMIN 8 \"\" \"tqxadmin 6.1.0\""));
-  for (const DocGlobal& g : doc_globals()) EXPECT_NE(std::string::npos, page.find(".TP\n\\fB" + opt(g.letter))) << g.letter;
+  for (const DocGlobal& g : doc_globals()) {
+    EXPECT_NE(std::string::npos, page.find(".TP\n\\fB" + opt(g.letter))) << g.letter;
+  }
   for (const DocCommand& cmd : commands) {
     SCOPED_TRACE(cmd.name);
     const std::string s = section(page, cmd.name);
@@ -33,7 +35,9 @@ TEST(ManPage, EveryCommandAndOption) {
     for (const DocOption& o : cmd.options) EXPECT_NE(std::string::npos, s.find(opt(o.letter))) << o.letter;
     for (const DocSub& sub : cmd.subs) {
       EXPECT_NE(std::string::npos, s.find(".B \"" + doc_roff(sub.synopsis) + "\"")) << sub.name;
-      for (const DocOption& o : sub.options) EXPECT_NE(std::string::npos, s.find(opt(o.letter))) << sub.name << o.letter;
+      for (const DocOption& o : sub.options) {
+        EXPECT_NE(std::string::npos, s.find(opt(o.letter))) << sub.name << o.letter;
+      }
     }
   }
   // -F json and -f help are documented once, for every listing.
