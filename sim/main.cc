@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "  --record DIR    keep every request and response as NNNN.req and NNNN.rsp\n"
     "  --faults FILE   misbehave as the file scripts it\n"
     "  --timeout SECS  drop a client that sends nothing for this long (default 5)\n"
+    "  --conn-timeout SECS\n"
+    "                  end any connection after this long (default 300)\n"
     "  --verbose       one line per request on standard error\n"
     "  --init DIR      create a sample installation in DIR and exit\n"
     "  --force         with --init: replace an installation already there\n"
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   std::string home, faults_file, init_dir;
   bool force = false, verbose = false, port_given = false;
   int timeout_s = 5;
+  int conn_timeout_s = 300;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -89,6 +92,8 @@ int main(int argc, char** argv) {
       port_given = true;
     } else if (arg == "--timeout") {
       if (!value(v) || !to_int(v, 1, 3600, timeout_s)) return usage_error("--timeout needs seconds 1-3600");
+    } else if (arg == "--conn-timeout") {
+      if (!value(v) || !to_int(v, 1, 86400, conn_timeout_s)) return usage_error("--conn-timeout needs seconds 1-86400");
     } else if (arg == "--home") {
       if (!value(home)) return usage_error("--home needs a directory");
     } else if (arg == "--record") {
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   opt.timeout_ms = timeout_s * 1000;
+  opt.conn_timeout_ms = conn_timeout_s * 1000;
   if (verbose) opt.log = stderr;
 
   SimServer server;
