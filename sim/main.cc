@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());
     return 1;
   }
-  std::printf("listening on %s:%d\n", server.address().c_str(), server.port());
+  const bool v6 = server.address().find(':') != std::string::npos;
+  std::printf(v6 ? "listening on [%s]:%d\n" : "listening on %s:%d\n", server.address().c_str(), server.port());
   if (std::fflush(stdout) != 0) return 1;
   if (server.run(&g_stop, err) != 0) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -275,25 +276,32 @@ int SimServer::open(const SimServerOptions& opt, SimState& st, SimFaults faults,
   st_ = &st;
   faults_ = std::move(faults);
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = AF_UNSPEC;  // IPv4 as before; an IPv6 address ("::1") too
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (::getaddrinfo(opt.listen.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
     err = "cannot resolve listen address " + opt.listen;
     return -1;
   }
-  sockaddr_in addr = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+  sockaddr_storage addr{};
+  std::memcpy(&addr, found->ai_addr, found->ai_addrlen);
+  socklen_t addr_len = found->ai_addrlen;
   ::freeaddrinfo(found);
-  addr.sin_port = htons(static_cast<uint16_t>(opt.port));
+  const uint16_t net_port = htons(static_cast<uint16_t>(opt.port));
+  if (addr.ss_family == AF_INET6) {
+    reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = net_port;
+  } else {
+    reinterpret_cast<sockaddr_in*>(&addr)->sin_port = net_port;
+  }
 
-  listen_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  listen_.reset(::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!listen_) {
     err = "cannot open socket: " + Kut_errno_text(errno);
     return -1;
   }
   const int on = 1;
   ::setsockopt(listen_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  if (::bind(listen_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (::bind(listen_.get(), reinterpret_cast<sockaddr*>(&addr), addr_len) != 0) {
     err = "cannot bind to " + opt.listen + ":" + std::to_string(opt.port) + ": " + Kut_errno_text(errno);
     return -1;
   }
@@ -306,10 +314,17 @@ int SimServer::open(const SimServerOptions& opt, SimState& st, SimFaults faults,
     err = "cannot get the listening port: " + Kut_errno_text(errno);
     return -1;
   }
-  port_ = ntohs(addr.sin_port);
-  char dotted[INET_ADDRSTRLEN] = "";
-  ::inet_ntop(AF_INET, &addr.sin_addr, dotted, sizeof dotted);
-  address_ = dotted;
+  char text[INET6_ADDRSTRLEN] = "";
+  if (addr.ss_family == AF_INET6) {
+    const auto* a6 = reinterpret_cast<const sockaddr_in6*>(&addr);
+    port_ = ntohs(a6->sin6_port);
+    ::inet_ntop(AF_INET6, &a6->sin6_addr, text, sizeof text);
+  } else {
+    const auto* a4 = reinterpret_cast<const sockaddr_in*>(&addr);
+    port_ = ntohs(a4->sin_port);
+    ::inet_ntop(AF_INET, &a4->sin_addr, text, sizeof text);
+  }
+  address_ = text;
   return 0;
 }
 

@@ -19,7 +19,7 @@
 #include "xml/xd.h"
 
 struct SimServerOptions {
-  std::string listen = "127.0.0.1";    // address to bind
+  std::string listen = "127.0.0.1";    // address to bind (IPv4 or IPv6)
   int port = 2539;                     // 0: any free port
   std::string record_dir;              // where to keep NNNN.req and NNNN.rsp, "" for none
   int timeout_ms = 5000;               // a client silent this long is dropped
@@ -53,7 +53,7 @@ class SimServer {
   // Binds and listens; port() then tells the port. 0, or -1 with a message.
   int open(const SimServerOptions& opt, SimState& st, SimFaults faults, std::string& err);
   int port() const { return port_; }
-  // The dotted address bound.
+  // The numeric address bound (dotted IPv4, or IPv6 text).
   const std::string& address() const { return address_; }
   // Serves connections until *stop becomes non-zero. Returns 0, or -1 with a
   // message when listening fails.

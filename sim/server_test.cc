@@ -1,6 +1,7 @@
 #include "sim/server.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -46,11 +47,12 @@ class ServerTest : public ::testing::Test {
     std::filesystem::remove_all(home_);
   }
 
-  void start(const std::string& faults, std::size_t max_request = 16u << 20) {
+  void start(const std::string& faults, std::size_t max_request = 16u << 20, const std::string& listen = "127.0.0.1") {
     std::string err;
     SimFaults f;
     ASSERT_EQ(0, sim_faults_parse(faults, f, err)) << err;
     SimServerOptions opt;
+    opt.listen = listen;
     opt.port = 0;
     opt.timeout_ms = 300;
     opt.max_request = max_request;
@@ -247,6 +249,33 @@ TEST_F(ServerTest, ClientOperationsWorkEndToEnd) {
   EXPECT_EQ(0, Adm_Class_Add(ctx.get(), q.get(), "tty3", err)) << err;
   TqxPtr devices = Adm_Device_List(ctx.get(), err);
   EXPECT_EQ(5, Tqx_Bcount(devices.get())) << err;
+}
+
+// The client reaches a server on an IPv6 address, given bare or by a name
+// that has only IPv6 addresses.
+TEST_F(ServerTest, ClientOperationsOverIpv6) {
+  start("", 16u << 20, "::1");
+  ASSERT_EQ("::1", server_.address());
+  TqxPtr ctx = context();
+  Tqx_Set_Char(ctx.get(), "servhost", "::1");
+  std::string err;
+  EXPECT_EQ(1, Adm_Server_Check(ctx.get(), err)) << err;
+  TqxPtr devices = Adm_Device_List(ctx.get(), err);
+  EXPECT_EQ(5, Tqx_Bcount(devices.get())) << err;
+  // A name of ::1 alone, where the host has one (not every /etc/hosts does).
+  for (const char* name : {"ip6-localhost", "ip6-loopback"}) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    const bool has_v4 = ::getaddrinfo(name, nullptr, &hints, &found) == 0;
+    if (has_v4) ::freeaddrinfo(found);
+    hints.ai_family = AF_INET6;
+    const bool has_v6 = ::getaddrinfo(name, nullptr, &hints, &found) == 0;
+    if (has_v6) ::freeaddrinfo(found);
+    if (has_v4 || !has_v6) continue;
+    Tqx_Set_Char(ctx.get(), "servhost", name);
+    EXPECT_EQ(1, Adm_Server_Check(ctx.get(), err)) << name << ": " << err;
+  }
 }
 
 }  // namespace
