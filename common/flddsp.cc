@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/cm_codes.h"
+#include "common/cm_print.h"
 #include "common/flddsp_internal.h"
 #include "config/cfg_list.h"
 #include "util/kut_string.h"
@@ -94,10 +95,13 @@ void set_pairs(CmFldDsp* fd, std::string_view arg) {
   }
 }
 
-bool has_header(int mode) {
+// The modes whose output is plain text for people; they have a header line.
+bool is_plain(int mode) {
   return mode == CM_FLD_FMT || mode == CM_FLD_CSV || mode == CM_FLD_PIPE || mode == CM_FLD_TAB ||
          mode == CM_FLD_TPL;
 }
+
+bool has_header(int mode) { return is_plain(mode); }
 
 bool names_values(int mode) {
   return mode == CM_FLD_TAG || mode == CM_FLD_EVAL || mode == CM_FLD_TCL;
@@ -341,6 +345,9 @@ void cm_flddsp_output(CmFldSink out, CmFldDsp* fd, const TqxObj* obj) {
   }
   if (fd->hook) fd->hook(*fd, obj, &line, nullptr);
   cap(line);
+  // The plain modes are read by people: the server's texts may not drive
+  // their terminal. The machine modes keep their own escaping.
+  if (is_plain(fd->mode)) cm_make_printable(line);
   line += '\n';
   out.write(line);
 }
