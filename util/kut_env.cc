@@ -142,11 +142,15 @@ long Kut_zem_gid() {
 }
 
 int Kut_zem_is_admin(int strict) {
-  long zem = Kut_zem_uid();
-  auto is_admin_id = [zem](uid_t id) { return id == 0 || (zem >= 0 && static_cast<long>(id) == zem); };
-  if (is_admin_id(getuid())) return 1;
-  if (strict) return 0;
-  return is_admin_id(geteuid()) ? 1 : 0;
+  // The superuser is the administrator without a look-up of the server's
+  // account, which may have to load the user database's modules.
+  const uid_t uid = getuid();
+  if (uid == 0) return 1;
+  if (!strict && geteuid() == 0) return 1;
+  const long zem = Kut_zem_uid();
+  if (zem < 0) return 0;
+  if (static_cast<long>(uid) == zem) return 1;
+  return !strict && static_cast<long>(geteuid()) == zem ? 1 : 0;
 }
 
 std::string Kut_get_hostname() {
