@@ -4,7 +4,8 @@
 //   bench_run OUTPUT_FILE CMD [ARGS...]
 //
 // The command's standard output goes to OUTPUT_FILE, its standard error to
-// OUTPUT_FILE.err. Prints "<microseconds> <peak RSS in KiB>" and exits with
+// OUTPUT_FILE.err. Prints "<wall microseconds> <peak RSS in KiB> <CPU
+// microseconds>" (CPU: user and system time together) and exits with
 // the command's status (1 when it was killed by a signal, 127 when it could
 // not be started).
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &t1);
   posix_spawn_file_actions_destroy(&actions);
   const long long usec = (t1.tv_sec - t0.tv_sec) * 1000000LL + (t1.tv_nsec - t0.tv_nsec) / 1000;
-  std::printf("%lld %ld\n", usec, usage.ru_maxrss);
+  const auto cpu_usec = [](const timeval& tv) { return tv.tv_sec * 1000000LL + tv.tv_usec; };
+  std::printf("%lld %ld %lld\n", usec, usage.ru_maxrss, cpu_usec(usage.ru_utime) + cpu_usec(usage.ru_stime));
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 1;
 }
