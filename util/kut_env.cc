@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "util/kut_string.h"
@@ -96,9 +96,18 @@ const std::string& Kut_get_homedir() {
 
 std::string Kut_find_telqdir(const char* script) {
   if (const char* v = env("TELQOR")) return v;
-  std::ifstream in(script ? script : KUT_TELQOR_SH);
+  // Read with the C library's streams: this runs at every start, and a C++
+  // file stream would set up the locale machinery for one small file.
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  const std::unique_ptr<std::FILE, Close> in(std::fopen(script ? script : KUT_TELQOR_SH, "r"));
+  char* buf = nullptr;
+  std::size_t cap = 0;
   std::string line;
-  while (std::getline(in, line)) {
+  for (ssize_t n; in != nullptr && (n = ::getline(&buf, &cap, in.get())) >= 0;) {
+    line.assign(buf, static_cast<std::size_t>(n));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
     if (line.size() > kMaxShLine) line.resize(kMaxShLine);
     Kut_strip(line);
     if (line.rfind("TELQOR=", 0) != 0) continue;
@@ -106,6 +115,7 @@ std::string Kut_find_telqdir(const char* script) {
     setenv("TELQOR", line.c_str() + 7, 1);
     break;
   }
+  std::free(buf);
   const char* v = env("TELQOR");
   return v ? v : "";
 }
