@@ -40,6 +40,7 @@ package: build
 
 bench: build
 	$(BUILD)/bench/tqx_bench
+	bash bench/speed.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

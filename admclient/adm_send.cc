@@ -328,7 +328,9 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   XmlReadLimits limits;
   limits.max_memory = cm_limits().max_response;
   limits.max_files = cm_limits().max_recv_files;
-  XdPtr rsp_doc(xml_get_limited(get, adm_recv_dir(), "", {}, limits, errbuf));
+  // The private directory is made only for a response that carries a file.
+  const XmlDirFn recv_dir = [] { return adm_recv_dir(); };
+  XdPtr rsp_doc(xml_get_into(get, recv_dir, "", {}, limits, errbuf));
   std::string ignored;
   net_rd_close(*reader, ignored);
   reader.reset();

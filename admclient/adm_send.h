@@ -23,7 +23,7 @@ inline constexpr int ADM_DEFAULT_PORT = 2539;
 // With the context's `savecmds` at 1 or more the documents of the exchange
 // are copied to trace files (adm_trace.h); at 2 or more the request's copy
 // carries the contents of attached files. Files that arrive in the response
-// are stored in adm_recv_dir().
+// are stored in adm_recv_dir(), which is made when the first of them arrives.
 //
 // The exchange is bounded: with the context's `timeout` above 0 by that many
 // seconds for all of it, otherwise by the Part's waits for each step and

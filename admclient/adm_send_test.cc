@@ -282,6 +282,16 @@ TEST_F(AdmSendTest, ReceivedFilesLandInAPrivateDirectory) {
   EXPECT_TRUE(adm_is_received_file(path));
 }
 
+TEST_F(AdmSendTest, ResponseWithoutFilesMakesNoReceiveDirectory) {
+  Peer peer({response_text(0, nullptr)});
+  std::string err;
+  ASSERT_TRUE(send(peer, nullptr, err)) << err;
+  for (const auto& entry : fs::directory_iterator(tmp_.path())) {
+    EXPECT_NE(0u, entry.path().filename().string().rfind("zem-rcv.", 0)) << entry.path();
+  }
+  EXPECT_TRUE(adm_received_files().empty());
+}
+
 TEST_F(AdmSendTest, PlainTextPathIsNoReceivedFile) {
   // A server that names a local path as text sends no file: the path is not
   // among the received files, and the files of an earlier response are gone.

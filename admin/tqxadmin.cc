@@ -23,7 +23,9 @@ constexpr int ADM_CATEGORY = 4;
 // freed through cm_free_context, which reports memory use when asked to.
 int dispatch(AdmSession& s, int argc, char** argv) {
   std::string problem;
-  TqxPtr context(cm_context(argc, argv, ADM_CATEGORY, &problem));
+  // The caller's identity is looked up only once a command or -W needs it:
+  // the help and version words and the usage errors do without.
+  TqxPtr context(cm_context_begin(argc, argv, ADM_CATEGORY, &problem));
   if (context == nullptr) return s.fail("Cannot create the session context");
   s.ctx = context.get();
   // Whatever password the INI files, the environment or -Z gave is never
@@ -55,6 +57,7 @@ int dispatch(AdmSession& s, int argc, char** argv) {
       case 'Z':
         break;  // taken by cm_context already
       case 'W':
+        cm_context_identity(s.ctx);
         adm_print(cm_who_str(s.ctx) + "\n");
         cm_free_context(context.release());
         return 0;
@@ -80,6 +83,7 @@ int dispatch(AdmSession& s, int argc, char** argv) {
   if (command == nullptr) {
     s.fail("Invalid cmd string \"" + std::string(s.cmd) + "\"");
   } else {
+    cm_context_identity(s.ctx);
     status = command->handler(s, argc, argv);
   }
   s.ctx = nullptr;

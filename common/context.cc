@@ -113,7 +113,8 @@ void memory_report(std::FILE* out, int level) {
                mi.hblkhd);
 }
 
-// Defaults from the installation lookups and the process.
+// Defaults from the installation lookups and the process, the caller's
+// identity aside.
 void set_defaults(TqxObj* context, int argc, char* const* argv, int category) {
   if (argv != nullptr && argc >= 1 && argv[0] != nullptr) {
     char progname[128];
@@ -121,8 +122,8 @@ void set_defaults(TqxObj* context, int argc, char* const* argv, int category) {
     Tqx_Set_Char(context, "progname", progname);
   }
   Tqx_Set_Word(context, "category", category);
-  set_text(context, "logname", Kut_get_logname());
-  set_text(context, "clientid", Kut_get_usrname());
+  // logname and the default clientid come from the user database, which
+  // cm_context_identity reads when the program needs them.
   Tqx_Set_Bool(context, "tmpid", 0);
   const char* telqdir = Kut_get_telqdir(0);
   set_text(context, "telqdir", telqdir != nullptr ? telqdir : "");
@@ -283,6 +284,12 @@ void cm_set_stdout(TqxObj*, int, const char* value) { reopen_stream(value, "w", 
 void cm_set_stderr(TqxObj*, int, const char* value) { reopen_stream(value, "w", stderr); }
 
 TqxObj* cm_context(int argc, char* const* argv, int category, std::string* problem) {
+  TqxObj* context = cm_context_begin(argc, argv, category, problem);
+  cm_context_identity(context);
+  return context;
+}
+
+TqxObj* cm_context_begin(int argc, char* const* argv, int category, std::string* problem) {
   ProblemScope scope(problem);
   TqxObj* context = Tqx_Build_Obj("obj-contxt");
   if (context == nullptr) return nullptr;
@@ -298,8 +305,24 @@ TqxObj* cm_context(int argc, char* const* argv, int category, std::string* probl
   const char* servhost = Tqx_Get_Char(context, "servhost");
   int local = Kut_host_is_local(servhost != nullptr ? servhost : "");
   Tqx_Set_Bool(context, "lclhost", local);
-  if (local && Kut_zem_is_admin(1)) set_text(context, "logname", Kut_zem_adm_name());
   return context;
+}
+
+void cm_context_identity(TqxObj* context) {
+  if (context == nullptr) return;
+  auto empty = [context](const char* field) {
+    const char* s = Tqx_Get_Char(context, field);
+    return s == nullptr || s[0] == '\0';
+  };
+  // No setting names logname: it is the caller's login name, or the fax
+  // server's administrator for the superuser or the server's account on the
+  // local host.
+  if (empty("logname")) {
+    const bool admin = Tqx_Get_Bool(context, "lclhost") > 0 && Kut_zem_is_admin(1);
+    set_text(context, "logname", admin ? std::string(Kut_zem_adm_name()) : Kut_get_logname());
+  }
+  // A client id that no setting gave (or that did not fit) is the default one.
+  if (empty("clientid")) set_text(context, "clientid", Kut_get_usrname());
 }
 
 void cm_free_context(TqxObj* context) {

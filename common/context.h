@@ -23,6 +23,15 @@
 // the program reports before doing anything else.
 TqxObj* cm_context(int argc, char* const* argv, int category, std::string* problem = nullptr);
 
+// cm_context in two steps, for a program that may end before it needs to
+// know who the caller is: cm_context_begin builds the context without the
+// caller's identity (logname and the default clientid stay empty), so that
+// nothing is looked up in the user database; cm_context_identity completes
+// it as cm_context would have. Completing twice changes nothing, and each
+// lookup is made at most once per process.
+TqxObj* cm_context_begin(int argc, char* const* argv, int category, std::string* problem = nullptr);
+void cm_context_identity(TqxObj* context);
+
 // Records `message` as the problem of the cm_context call in progress, unless
 // one is recorded already; does nothing outside cm_context. For setters.
 void cm_context_problem(const std::string& message);

@@ -369,6 +369,36 @@ TEST_F(ContextTest, SuperuserOnLocalHostIsTheAdministrator) {
   EXPECT_EQ(Kut_get_logname(), text(ctx, "logname"));
 }
 
+TEST_F(ContextTest, IdentityInTwoStepsIsTheIdentityInOne) {
+  struct Case {
+    std::vector<std::string> args;
+    bool clientid_given;
+  };
+  const Case cases[] = {{{"tqxadmin"}, false},
+                        {{"tqxadmin", "-U", "bob"}, true},
+                        {{"tqxadmin", "-H", "fax1"}, false},
+                        {{"tqxadmin", "-H", "localhost", "-Ucarol"}, true}};
+  for (Case c : cases) {
+    std::vector<std::string>& args = c.args;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    TqxPtr begun(cm_context_begin(argc, argv.data(), 4));
+    ASSERT_NE(nullptr, begun);
+    // Nothing looked up yet: only what a setting gave is there.
+    EXPECT_EQ("", text(begun, "logname")) << args.size();
+    EXPECT_EQ(c.clientid_given, !text(begun, "clientid").empty()) << args.size();
+    cm_context_identity(begun.get());
+    cm_context_identity(begun.get());
+    TqxPtr whole(cm_context(argc, argv.data(), 4));
+    for (const char* field : {"logname", "clientid", "tmpid", "servhost", "lclhost"}) {
+      EXPECT_EQ(text(whole, field), text(begun, field)) << field << " " << args.size();
+    }
+    EXPECT_EQ(Tqx_Get_Bool(whole.get(), "tmpid"), Tqx_Get_Bool(begun.get(), "tmpid"));
+  }
+}
+
 struct WhoCase {
   const char* logname;
   const char* clientid;

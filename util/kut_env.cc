@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <optional>
 
 #include "util/kut_string.h"
@@ -96,9 +96,18 @@ const std::string& Kut_get_homedir() {
 
 std::string Kut_find_telqdir(const char* script) {
   if (const char* v = env("TELQOR")) return v;
-  std::ifstream in(script ? script : KUT_TELQOR_SH);
+  // Read with the C library's streams: this runs at every start, and a C++
+  // file stream would set up the locale machinery for one small file.
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  const std::unique_ptr<std::FILE, Close> in(std::fopen(script ? script : KUT_TELQOR_SH, "r"));
+  char* buf = nullptr;
+  std::size_t cap = 0;
   std::string line;
-  while (std::getline(in, line)) {
+  for (ssize_t n; in != nullptr && (n = ::getline(&buf, &cap, in.get())) >= 0;) {
+    line.assign(buf, static_cast<std::size_t>(n));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
     if (line.size() > kMaxShLine) line.resize(kMaxShLine);
     Kut_strip(line);
     if (line.rfind("TELQOR=", 0) != 0) continue;
@@ -106,6 +115,7 @@ std::string Kut_find_telqdir(const char* script) {
     setenv("TELQOR", line.c_str() + 7, 1);
     break;
   }
+  std::free(buf);
   const char* v = env("TELQOR");
   return v ? v : "";
 }
@@ -142,11 +152,15 @@ long Kut_zem_gid() {
 }
 
 int Kut_zem_is_admin(int strict) {
-  long zem = Kut_zem_uid();
-  auto is_admin_id = [zem](uid_t id) { return id == 0 || (zem >= 0 && static_cast<long>(id) == zem); };
-  if (is_admin_id(getuid())) return 1;
-  if (strict) return 0;
-  return is_admin_id(geteuid()) ? 1 : 0;
+  // The superuser is the administrator without a look-up of the server's
+  // account, which may have to load the user database's modules.
+  const uid_t uid = getuid();
+  if (uid == 0) return 1;
+  if (!strict && geteuid() == 0) return 1;
+  const long zem = Kut_zem_uid();
+  if (zem < 0) return 0;
+  if (static_cast<long>(uid) == zem) return 1;
+  return !strict && static_cast<long>(geteuid()) == zem ? 1 : 0;
 }
 
 std::string Kut_get_hostname() {

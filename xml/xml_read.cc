@@ -100,6 +100,7 @@ struct XmlReadState {
   XdNode* last = nullptr;  // the last child of parent, for appending in constant time
   bool made_first = false;
   std::string dir = ".";
+  const XmlDirFn* dir_fn = nullptr;  // asked for dir on the first file, then cleared
   std::string base;
   int nfiles = 0;
   std::string msg;  // a handler's reason for stopping the parse
@@ -320,6 +321,10 @@ bool open_received_file(XmlReadState& st, const char* sender) {
   if (auto dot = bn.rfind('.'); dot != std::string_view::npos && dot > 0) ext = bn.substr(dot);
   std::string stem = st.base.empty() ? std::string(bn.substr(0, bn.size() - ext.size()))
                                       : st.base + "-" + std::to_string(st.nfiles);
+  if (st.dir_fn != nullptr) {
+    if (std::string given = (*st.dir_fn)(); !given.empty()) st.dir = std::move(given);
+    st.dir_fn = nullptr;
+  }
   std::string dir = st.dir;
   if (dir.back() != '/') dir += '/';
   for (int k = 0; k < 1000; ++k) {
@@ -717,6 +722,12 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
 
 XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
                         const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+  const XmlDirFn given = [&dir] { return dir; };
+  return xml_get_into(read, given, base, entry, limits, errbuf);
+}
+
+XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                     const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
   errbuf.clear();
   XmlReadState st;
   st.limits = limits;
@@ -727,7 +738,7 @@ XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std
     return nullptr;
   }
   st.parser = parser.get();
-  if (!dir.empty()) st.dir = dir;
+  if (dir) st.dir_fn = &dir;
   st.base = base;
   st.entry = &entry;
   XML_SetUserData(st.parser, &st);

@@ -69,5 +69,13 @@ XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::str
 XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
                         const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf);
 
+// Gives the directory for received files ("" means "."). Called once, when
+// the first file of a document arrives, so that a directory made for them is
+// made only for a document that carries one.
+using XmlDirFn = std::function<std::string()>;
+// xml_get_limited with the directory asked for on the first file.
+XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                     const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf);
+
 // A source reading from a block of memory in pieces; for tests and tools.
 XmlReadFn xml_memory_source(std::string_view text);

@@ -136,6 +136,38 @@ TEST_F(XmlRead, EmbeddedFilesLandInDirectory) {
   EXPECT_EQ(dir_ + "/job-2.txt", based->child->next->value());
 }
 
+TEST_F(XmlRead, DirectoryIsAskedForWhenTheFirstFileArrives) {
+  std::string src = dir_ + "/src";
+  fs::create_directory(src);
+  std::ofstream(src + "/a.txt", std::ios::binary) << "first";
+  std::ofstream(src + "/b.txt", std::ios::binary) << "second";
+  XdPtr g(xd_new_grp("g"));
+  xd_add_item(g.get(), xd_new_file("f", src + "/a.txt"));
+  xd_add_item(g.get(), xd_new_file("f", src + "/b.txt"));
+  const std::string with_files = to_text(g.get(), true);
+
+  int asked = 0;
+  const std::string recv = dir_ + "/recv";
+  const XmlDirFn make = [&] {
+    ++asked;
+    fs::create_directory(recv);
+    return recv;
+  };
+  std::string err;
+  XdPtr plain(xml_get_into(xml_memory_source("<g><v>1</v><d content-length=\"2\">ab</d></g>"), make, "", {},
+                           XmlReadLimits{}, err));
+  ASSERT_TRUE(plain) << err;
+  EXPECT_EQ(0, asked);
+  EXPECT_FALSE(fs::exists(recv));
+
+  XdPtr back(xml_get_into(xml_memory_source(with_files), make, "", {}, XmlReadLimits{}, err));
+  ASSERT_TRUE(back) << err;
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(recv + "/a.txt", back->child->value());
+  EXPECT_EQ(recv + "/b.txt", back->child->next->value());
+  EXPECT_EQ("second", slurp(back->child->next->value()));
+}
+
 TEST_F(XmlRead, SymlinkIsNotFollowed) {
   std::string target = dir_ + "/target";
   std::ofstream(target) << "keep";
