@@ -96,7 +96,7 @@ stop_server() {
 # One device listing on the sample installation records the requests of the
 # command and the server's other responses.
 "${run_env[@]}" "$tqxsim" --init "$root/telqor" >/dev/null
-start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/sample"
+start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --query-port -1 --record "$root/sample"
 "${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" device -l >/dev/null
 stop_server
 req=$(grep -l '<cmdtype>adm-devlist</cmdtype>' "$root"/sample/*.req | tail -n 1)
@@ -107,7 +107,7 @@ echo "== installation with $devices extra devices, served by $server"
 rsp=$root/devlist.rsp
 case $server in
   sim)
-    start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/record" ;;
+    start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --query-port -1 --record "$root/record" ;;
   replay)
     # Answers each request with the recorded response to the same command,
     # and the device list request with the generated list.

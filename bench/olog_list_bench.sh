@@ -93,7 +93,7 @@ echo "== outbound log grown by $entries requests"
 "${run_env[@]}" "$gen" "$root/telqor" "$entries"
 
 # One listing served by tqxsim records every request and response.
-start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/record"
+start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --query-port -1 --record "$root/record"
 "${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" dbs olog-list >"$root/sim.out"
 "${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" dbs olog-list -F csv -f all >/dev/null
 stop_server

@@ -95,7 +95,7 @@ gen_persons() {
 
 # The requests and responses of one load and one unload of a single person.
 "${run_env[@]}" "$tqxsim" --init "$root/telqor" >/dev/null
-start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --record "$root/sample"
+start_server "${run_env[@]}" "$tqxsim" --home "$root/telqor" --port 0 --query-port -1 --record "$root/sample"
 gen_persons 1 | "${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" pb -u carol load -h on -F csv
 "${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port" pb -u carol unload -h on -F csv >/dev/null
 stop_pid "$server_pid"
