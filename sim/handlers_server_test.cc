@@ -131,8 +131,9 @@ TEST_F(ServerOpsTest, DebugLevels) {
   EXPECT_EQ("Invalid daemon 8", run(ADM_SRVGDB, args({{"argword", "8"}})).errmsg);
 }
 
-// The jobs of a state go into a job status file in the spool, which the
-// next request replaces; groups travel in the state itself.
+// The jobs of a state (the queued requests of the outbound log) go into a
+// job status file in the spool, which the next request replaces; groups
+// travel in the state itself.
 TEST_F(ServerOpsTest, StateSections) {
   sim_set_clock(1767614400);
   SimReply r = run(ADM_SRVSTATE, args({}));
@@ -155,9 +156,10 @@ TEST_F(ServerOpsTest, StateSections) {
   EXPECT_EQ(fs::path(cm_path_temp_dir(home_)), fs::path(first).parent_path());
   int count = 0;
   std::vector<CmJob> jobs = cm_fil_to_jobs(first, 1767614400, count);
-  ASSERT_EQ(5, count);
-  EXPECT_EQ(201, jobs[0].seqno);
-  EXPECT_EQ(77, jobs[1].gseqno);
+  ASSERT_EQ(10, count);
+  EXPECT_EQ(128, jobs[0].seqno);
+  EXPECT_EQ(135, jobs[3].gseqno);
+  EXPECT_EQ(138, jobs[9].seqno);
 
   r = run(ADM_SRVSTATE, args({{"argword", "2"}}));
   EXPECT_NE(nullptr, Tqx_Get_List(r.obj.get(), "devlist"));
@@ -251,7 +253,7 @@ TEST_F(ServerOpsTest, PortsDaemonsAndDiscovery) {
             ports);
 
   const std::string host = Kut_get_hostname();
-  EXPECT_EQ(host + ":6.1.0:447:5:3:2:1", sim_discovery_answer(st_));
+  EXPECT_EQ(host + ":6.1.0:447:10:8:2:1", sim_discovery_answer(st_));
   ASSERT_EQ(SIM_OK, run(ADM_SRVSTOP, args({})).result);
   EXPECT_EQ(host + ":6.1.0:447::::", sim_discovery_answer(st_));
   r = run(ADM_SRVLIST);

@@ -192,7 +192,7 @@ TEST_F(ServerTest, AnswersDiscovery) {
   EXPECT_STREQ("127.0.0.1", Tqx_Get_Char(srvi.get(), "hostip"));
   EXPECT_STREQ("6.1.0", Tqx_Get_Char(srvi.get(), "version"));
   EXPECT_STREQ("447", Tqx_Get_Char(srvi.get(), "build"));
-  EXPECT_EQ(5, Tqx_Get_Word(srvi.get(), "ttfl"));
+  EXPECT_EQ(10, Tqx_Get_Word(srvi.get(), "ttfl"));
   EXPECT_EQ(1, Tqx_Get_Word(srvi.get(), "ttfu"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(ServerTest, StateJobsThroughTheSpool) {
   std::string err;
   TqxPtr state = Adm_Server_State(ctx.get(), 8, err);
   ASSERT_TRUE(state) << err;
-  EXPECT_EQ(5, Tqx_Bcount(Tqx_Get_List(state.get(), "freqlist")));
+  EXPECT_EQ(10, Tqx_Bcount(Tqx_Get_List(state.get(), "freqlist")));
   EXPECT_TRUE(std::filesystem::is_empty(home_ + "/spool/temp"));
   EXPECT_NE(std::string::npos, slurp(home_ + "/rec/0001.rsp").find("<frqfile>" + home_ + "/spool/temp/tqxsim-jobs-"));
 

@@ -30,7 +30,6 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-faxreq",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
-    {"jobs",     "obj-faxreq",   &SimState::jobs,    nullptr,          nullptr,    nullptr},
     {"debug",    "obj-localtag", &SimState::debug,   nullptr,          nullptr,    nullptr},
     {"stores",   "obj-folder",   &SimState::stores,  nullptr,          "fldrdir",  nullptr},
     {"folders",  "obj-folder",   &SimState::folders, nullptr,          nullptr,    nullptr},

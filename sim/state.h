@@ -1,6 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs, the users and their phone
-// books, the queued jobs, the daemons' debug levels, the indexes of the stored
+// destination, the inbound and outbound fax logs (the outbound one also the
+// job queue), the users and their phone books, the daemons' debug levels, the indexes of the stored
 // files and folders, the received fax images, the stored resource lists, the
 // LCR tables, the cron table, the address directories, the delegations
 // between users and the companies of one installation.
@@ -35,9 +35,8 @@ struct SimState {
   SimObjs devices;     // obj-dstat: one per device
   SimObjs queues;      // obj-qstat: one per device (que-device) and class (que-class)
   SimObjs ilog;        // obj-faxinfo: received faxes, in ascending seqno order
-  SimObjs olog;        // obj-faxreq: fax requests, the queued ones included, in ascending seqno order
+  SimObjs olog;        // obj-faxreq: fax requests in ascending seqno order; the queued ones are the job queue
   SimObjs users;       // obj-user: the users, copied into the user database
-  SimObjs jobs;        // obj-faxreq: queued requests; a group (req-group, memno 0) heads its members
   SimObjs debug;       // obj-localtag: a daemon's debug level (tagname daemon, tagvalue node, tagnum level)
   SimObjs lcr;         // obj-reqlst: the LCR tables and dialling codes, one per listtype
   SimObjs crontab;     // obj-cron: the cron table, copied into lib/crontab.lst
