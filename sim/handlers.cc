@@ -34,10 +34,16 @@ const SimOp* sim_find_op(int32_t cmdtype) {
   return nullptr;
 }
 
+SimEffect sim_effect(const SimOp& op, const TqxObj* args) {
+  return op.effect_of != nullptr ? op.effect_of(args) : op.effect;
+}
+
 SimReply sim_run(SimState& st, const SimOp& op, const TqxObj* args) {
   SimReply reply;
+  // Decided before the handler runs, on the request as it came.
+  const SimEffect effect = sim_effect(op, args);
   op.handler(st, args, reply);
-  if (op.effect == SimEffect::changes) {
+  if (effect == SimEffect::changes) {
     std::string err;
     if (reply.result != SIM_OK) {
       reload(st);

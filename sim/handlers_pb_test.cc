@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,13 @@
 #include "sim/init.h"
 
 namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // The sample phone book of alice: persons doe, acme, mill and kim (in the
 // order they were added), groups sales (doe, acme) and vendors (kim).
@@ -188,6 +197,30 @@ TEST_F(PbHandlersTest, ChangesNeedWriteModeAndAreKept) {
   EXPECT_EQ("+1 555 0000", sim_text(doe, "fax"));
   EXPECT_EQ("John Doe", sim_text(doe, "name"));
   EXPECT_EQ("alice", sim_text(saved.persons[4].get(), "clientid"));
+}
+
+// One command code serves every action, but only the actions that write are
+// saved: reading a phone book leaves the state file alone (a save writes the
+// file anew from memory, which holds no comments).
+TEST_F(PbHandlersTest, ReadsAreNotSavedWritesAre) {
+  const std::string path = sim_state_path(home_);
+  const std::string mark = "<!-- not saved since -->";
+  std::ofstream(path, std::ios::app) << mark << "\n";
+  auto saved_since = [&] { return slurp(path).find(mark) == std::string::npos; };
+  ASSERT_EQ(SIM_OK, pb(PBC_OPEN).result);
+  EXPECT_EQ(4, count(PBC_CNTPER, {{"pbsort", "pbs-alias"}}));
+  EXPECT_EQ("acme,doe,kim,mill", read_all(PBC_PERGET, "pbs-alias", "palias"));
+  EXPECT_EQ("sales,vendors", read_all(PBC_GRPGET, "pbs-alias", "galias"));
+  EXPECT_EQ("sales,sales,vendors", read_all(PBC_MEMGET, "pbs-alias", "galias"));
+  ASSERT_EQ(SIM_OK, pb(PBC_CLOSE).result);
+  EXPECT_FALSE(saved_since());
+
+  mode_ = kPbmWrite;
+  ASSERT_EQ(SIM_OK, pb(PBC_PERADD, {}, person("new", "New One")).result);
+  EXPECT_TRUE(saved_since());
+  const SimOp* op = sim_find_op(ADM_PBCOM);
+  ASSERT_NE(nullptr, op);
+  EXPECT_EQ(SimEffect::reads, sim_effect(*op, nullptr));
 }
 
 TEST_F(PbHandlersTest, Members) {
