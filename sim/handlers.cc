@@ -95,6 +95,10 @@ int32_t g_clock = -1;
 
 int32_t sim_now() { return g_clock != -1 ? g_clock : static_cast<int32_t>(std::time(nullptr)); }
 
+std::chrono::system_clock::time_point sim_clock() {
+  return g_clock != -1 ? std::chrono::system_clock::from_time_t(g_clock) : std::chrono::system_clock::now();
+}
+
 void sim_set_clock(int32_t t) { g_clock = t; }
 
 const TqxObj* sim_arg_obj(const TqxObj* args, std::string_view type, SimReply& reply, std::string_view msg) {

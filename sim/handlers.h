@@ -30,6 +30,7 @@
 // drops from a static library every object that nothing refers to.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -109,6 +110,9 @@ TqxPtr sim_yesno(bool value);
 // The current time as the state records it: the system's clock, or the fixed
 // time given to sim_set_clock.
 int32_t sim_now();
+// The same clock as a time point, with the fractions of a second the
+// system's clock has (for the lines of the server's log).
+std::chrono::system_clock::time_point sim_clock();
 // Stops the server's clock at t (-1: the system's clock again), so that
 // every time it reports is known in advance (tqxsim --clock).
 void sim_set_clock(int32_t t);

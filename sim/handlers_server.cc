@@ -19,6 +19,7 @@
 #include "sim/discovery.h"
 #include "sim/handlers.h"
 #include "sim/reqlog.h"
+#include "sim/srvlog.h"
 #include "util/errno_text.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
@@ -61,13 +62,6 @@ std::string time_text(int32_t t) {
   return buf;
 }
 
-// Appends lines to the server's log file, each after the time.
-void log_lines(const SimState& st, const std::vector<std::string>& lines) {
-  std::ofstream out(Kut_joinpath(cm_path_logs_dir(st.home), "zemsrv.log"), std::ios::app);
-  const std::string when = time_text(sim_now());
-  for (const std::string& line : lines) out << when << ' ' << line << '\n';
-}
-
 TqxPtr text_line(const std::string& text) {
   TqxPtr obj(Tqx_Build_Obj("obj-text"));
   Tqx_Set_Char(obj.get(), "text", text.substr(0, 255).c_str());
@@ -80,7 +74,7 @@ void srv_start(SimState& st, const TqxObj* args, SimReply& reply) {
   std::string err;
   const bool debug = Tqx_Get_Bool(args, "argbool") == 1;
   if (sim_sched_start(st.sched, debug, err) != 0) return sim_fail(reply, err);
-  log_lines(st, {debug ? "server starting in debug mode" : "server starting"});
+  sim_log(st, debug ? "server starting in debug mode" : "server starting");
   sim_sched_update(st);
 }
 
@@ -90,7 +84,7 @@ void srv_stop(SimState& st, const TqxObj* args, SimReply& reply) {
   const int32_t seconds = Tqx_Get_Word(args, "argword");
   std::string line = seconds < 1 ? "server halting" : "server stopping within " + std::to_string(seconds) + " seconds";
   if (const std::string reason = sim_text(args, "argchr2"); !reason.empty()) line += ": " + reason;
-  log_lines(st, {line});
+  sim_log(st, line);
   sim_sched_update(st);
 }
 
@@ -178,13 +172,11 @@ void srv_dump(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
 void srv_faxinfo(SimState& st, const TqxObj* /*args*/, SimReply& /*reply*/) {
   sim_sched_update(st);
   const std::size_t queued = sim_job_queue(st).jobs.size();
-  std::vector<std::string> lines = {std::string("faxinfo: scheduler ") + sim_sched_name(st.sched.state) + ", " +
-                                    std::to_string(st.devices.size()) + " devices, " + std::to_string(queued) +
-                                    " jobs queued"};
+  sim_log(st, std::string("faxinfo: scheduler ") + sim_sched_name(st.sched.state) + ", " +
+                  std::to_string(st.devices.size()) + " devices, " + std::to_string(queued) + " jobs queued");
   for (const TqxPtr& dev : st.devices) {
-    lines.push_back("faxinfo: " + sim_text(dev.get(), "destname") + " " + sim_text(dev.get(), "devstate"));
+    sim_log(st, "faxinfo: " + sim_text(dev.get(), "destname") + " " + sim_text(dev.get(), "devstate"));
   }
-  log_lines(st, lines);
 }
 
 // --- state -----------------------------------------------------------------

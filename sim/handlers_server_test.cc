@@ -19,6 +19,7 @@
 #include "sim/discovery.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/srvlog.h"
 #include "util/kut_env.h"
 
 namespace {
@@ -47,6 +48,8 @@ class ServerOpsTest : public ::testing::Test {
     std::string err;
     ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
     ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    st_.log = &log_;
+    ASSERT_LE(0, sim_log_open(&log_, home_, err)) << err;
     st_.sched.delay = 0ms;
   }
   void TearDown() override {
@@ -68,6 +71,7 @@ class ServerOpsTest : public ::testing::Test {
   }
 
   std::string home_;
+  Utlog log_;  // the server's own log
   SimState st_;
 };
 
@@ -97,8 +101,8 @@ TEST_F(ServerOpsTest, StartAndStopTakeTheDelay) {
   EXPECT_STREQ("simulated server: 5 devices, 7 destinations, debug mode", Tqx_Get_Char(info.obj.get(), "runinfo"));
 
   const std::string log = slurp(fs::path(cm_path_logs_dir(home_)) / "zemsrv.log");
-  EXPECT_NE(std::string::npos, log.find("2026/01/05 12:00:00 server stopping within 60 seconds: maintenance\n")) << log;
-  EXPECT_NE(std::string::npos, log.find("2026/01/05 12:00:00 server starting in debug mode\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("01/05 12.00.00.000: server stopping within 60 seconds: maintenance\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("01/05 12.00.00.000: server starting in debug mode\n")) << log;
 }
 
 // Debug levels are kept per daemon and node, in the state file; the set code

@@ -16,6 +16,7 @@
 #include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/init.h"
+#include "sim/srvlog.h"
 #include "util/kut_path.h"
 
 namespace {
@@ -83,6 +84,8 @@ class HandlersTest : public ::testing::Test {
     std::string err;
     ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
     ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    st_.log = &log_;
+    ASSERT_LE(0, sim_log_open(&log_, home_, err)) << err;
   }
   void TearDown() override { std::filesystem::remove_all(home_); }
 
@@ -99,6 +102,7 @@ class HandlersTest : public ::testing::Test {
   }
 
   std::string home_;
+  Utlog log_;  // the server's own log
   SimState st_;
 };
 
@@ -339,7 +343,7 @@ TEST_F(HandlersTest, ConfigurationEntriesOfTheServerFile) {
   EXPECT_EQ(nullptr, r.obj.get());
 
   r = run(ADM_CFGLIST, args({{"argchr1", "server"}}));
-  EXPECT_EQ(7, Tqx_Bcount(r.obj.get()));
+  EXPECT_EQ(10, Tqx_Bcount(r.obj.get()));
   EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({{"argchr1", "Fax"}})).result);
   EXPECT_EQ("This object does not exist: Nosuch", run(ADM_CFGRLD, args({{"argchr1", "Nosuch"}})).errmsg);
 }

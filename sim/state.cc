@@ -137,6 +137,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   fresh.startup = st.startup;
   fresh.sched = st.sched;
   fresh.caller = st.caller;
+  fresh.log = st.log;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {

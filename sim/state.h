@@ -26,6 +26,8 @@
 #include "object/tqx.h"
 #include "sim/sched.h"
 
+struct Utlog;
+
 // One collection of objects, in the order they were added.
 using SimObjs = std::vector<TqxPtr>;
 
@@ -48,6 +50,7 @@ struct SimState {
   SimObjs faxes;       // obj-faxinfo: received fax images of the users, and their archived ones (rcvarch)
   SimObjs resources;   // obj-resource: the entries of the server's stored lists, by list code (rtype)
   std::string caller;  // the clientid of the request being served (not kept in the file)
+  Utlog* log = nullptr;  // the server's own log, or none (not kept in the file)
   SimObjs persons;     // obj-person: the phone books' persons, clientid the owner
   SimObjs groups;      // obj-group: the phone books' groups, clientid the owner
   SimObjs members;     // obj-member: who is in which group, clientid the owner
@@ -74,7 +77,7 @@ struct SimCollection {
 // The collections, in the order of the state file.
 std::span<const SimCollection> sim_collections();
 
-// Empties every collection; home, startup, sched and caller stay.
+// Empties every collection; home, startup, sched, caller and log stay.
 void sim_state_clear(SimState& st);
 
 // The element of the state document, whose children are the collections.
@@ -93,7 +96,7 @@ int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string
 std::string sim_state_path(const std::string& home);
 
 // Reads the state file of the installation at home into st (replacing what
-// it held; startup, sched and caller stay). 0, or -1 with a message in err when the file is
+// it held; startup, sched, caller and log stay). 0, or -1 with a message in err when the file is
 // missing or not a state document; st is then unchanged.
 int sim_state_load(const std::string& home, SimState& st, std::string& err);
 
