@@ -65,13 +65,13 @@ int Adm_Device_Delete(TqxObj* context, const char* device, int32_t override, std
 TqxPtr Adm_Device_Get(TqxObj* context, const char* device, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.text("argchr1", device);
-  return adm_object(context, std::move(req), ADM_DEVGET, errbuf);
+  return adm_one_object(context, std::move(req), ADM_DEVGET, errbuf);
 }
 
 TqxPtr Adm_Device_Status(TqxObj* context, const char* device, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.text("argchr1", device);
-  return adm_object(context, std::move(req), ADM_DEVSTATUS, errbuf);
+  return adm_one_object(context, std::move(req), ADM_DEVSTATUS, errbuf);
 }
 
 TqxPtr Adm_Device_List(TqxObj* context, std::string& errbuf) {
@@ -105,7 +105,7 @@ int Adm_Queue_Delete(TqxObj* context, const char* queue, std::string& errbuf) {
 TqxPtr Adm_Queue_Get(TqxObj* context, const char* queue, int32_t flag, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.text("argchr1", queue).flag("argbool", flag);
-  return adm_object(context, std::move(req), ADM_QUEGET, errbuf);
+  return adm_one_object(context, std::move(req), ADM_QUEGET, errbuf);
 }
 
 TqxPtr Adm_Queue_List(TqxObj* context, int32_t flag, std::string& errbuf) {
@@ -115,7 +115,7 @@ TqxPtr Adm_Queue_List(TqxObj* context, int32_t flag, std::string& errbuf) {
 }
 
 TqxPtr Adm_Queue_Get_Default(TqxObj* context, std::string& errbuf) {
-  return adm_object(context, nullptr, ADM_QUEGDF, errbuf);
+  return adm_one_object(context, nullptr, ADM_QUEGDF, errbuf);
 }
 
 int Adm_Queue_Set_Default(TqxObj* context, const char* queue, std::string& errbuf) {

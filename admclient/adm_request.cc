@@ -159,6 +159,16 @@ TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::str
   return adm_detach(rsp.get(), "objptr");
 }
 
+TqxPtr adm_one_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                      AdmSender send) {
+  TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);
+  if (!rsp) return nullptr;
+  TqxPtr obj = adm_detach(rsp.get(), "objptr");
+  if (obj && !Tqx_Is_Obj_Type(obj.get(), "obj-list")) return obj;
+  errbuf = std::string("Unexpected response from server: ") + (obj ? Tqx_Object_Type(obj.get()) : "no object");
+  return nullptr;
+}
+
 TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                 AdmSender send) {
   TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);

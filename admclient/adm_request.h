@@ -87,6 +87,12 @@ int adm_status(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string
 // object: the response's objptr, detached; null on any failure.
 TqxPtr adm_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                   AdmSender send = Adm_Cmd_Send);
+// one object: as object, for operations whose answer is a single object
+// (a device, a destination): a list or no object at all is no answer to the
+// request, and gives null with "Unexpected response from server: obj-list"
+// (or "... no object"), so that a command never reports it as success.
+TqxPtr adm_one_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
+                      AdmSender send = Adm_Cmd_Send);
 // list: as object, the objptr read as a bag.
 TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                 AdmSender send = Adm_Cmd_Send);

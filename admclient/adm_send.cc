@@ -1,6 +1,13 @@
 #include "admclient/adm_send.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +16,7 @@
 #include <utility>
 
 #include "admclient/adm_trace.h"
+#include "common/cm_limits.h"
 #include "common/cm_text.h"
 #include "net/net_addr.h"
 #include "net/net_settings.h"
@@ -117,6 +125,66 @@ UniqueFd send_document(std::unique_ptr<NetWriter> writer, XdPtr doc, std::string
   return sock;
 }
 
+// The receive directory as the signal handler sees it: a path that stays in
+// place until the process ends.
+char g_recv_path[4096] = "";
+
+// Deletes the files of the directory and the directory itself, with system
+// calls alone, so that it can run in a signal handler. The directory is flat:
+// the reader stores files only directly in it.
+void remove_recv_dir(const char* path) {
+  if (path[0] == '\0') return;
+  int dfd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd >= 0) {
+    alignas(dirent64) char buf[4096];
+    // Again from the start until nothing is left, as removing entries while
+    // listing them may skip some.
+    for (bool removed = true; removed;) {
+      removed = false;
+      ::lseek(dfd, 0, SEEK_SET);
+      for (ssize_t n; (n = ::getdents64(dfd, buf, sizeof buf)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+          const auto* d = reinterpret_cast<const dirent64*>(buf + at);
+          at += d->d_reclen;
+          const char* name = d->d_name;
+          if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+          if (::unlinkat(dfd, name, 0) == 0) removed = true;
+        }
+      }
+    }
+    ::close(dfd);
+  }
+  ::rmdir(path);
+}
+
+// Interrupted or told to stop: nothing received stays behind. The handler
+// is reset on entry, so raising the signal again ends the process as the
+// signal would have.
+void on_fatal_signal(int sig) {
+  const int saved = errno;
+  remove_recv_dir(g_recv_path);
+  errno = saved;
+  ::raise(sig);
+}
+
+void install_cleanup_handlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;  // the program's own choice
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+// The private directory for received files: made on first use, and deleted
+// with everything still in it on every way out of the program (normal end,
+// SIGINT, SIGTERM, SIGHUP). A command keeps a received file by moving it out.
 class RecvDir {
  public:
   ~RecvDir() { drop(); }
@@ -127,15 +195,31 @@ class RecvDir {
       drop();
       base_ = tmp;
       std::string templ = Kut_joinpath(tmp, "zem-rcv.XXXXXX");
-      if (::mkdtemp(templ.data())) path_ = std::move(templ);
+      if (templ.size() < sizeof g_recv_path && ::mkdtemp(templ.data())) {
+        path_ = std::move(templ);
+        install_cleanup_handlers();
+        publish(path_.c_str());
+      }
     }
     return path_.empty() ? base_ : path_;
   }
 
  private:
-  // Removes the directory when it is empty; files still in it are kept.
+  // Hands the path to the signal handler; a signal in between sees either
+  // no path or a whole one.
+  static void publish(const char* path) {
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);
+    std::snprintf(g_recv_path, sizeof g_recv_path, "%s", path);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+
   void drop() {
-    if (!path_.empty()) ::rmdir(path_.c_str());
+    if (!path_.empty()) {
+      publish("");
+      remove_recv_dir(path_.c_str());
+    }
     path_.clear();
   }
 
@@ -154,6 +238,28 @@ void note_received(const XdNode* node) {
     if (node->kind == XD_FILE) received().emplace_back(node->value());
     note_received(node->child);
   }
+}
+
+// The connection settings of one exchange. With the context's `timeout`
+// above 0 that many seconds are one deadline for the whole exchange (connect,
+// send and receive), which every wait is cut to; otherwise each step keeps
+// its own wait (30 s for a connection or a silent server, 30 waits of 1 s
+// for sending) and the whole exchange is still cut at the MaxExchange limit,
+// so that a server that drips or never stops cannot hold the program.
+NetSettings exchange_settings(const TqxObj* context) {
+  NetSettings s = connection_settings(context);
+  const int32_t timeout = Tqx_Cached_Get_I32(context, "timeout", TYP_WORD);
+  const auto now = NetClock::now();
+  if (timeout > 0) {
+    const std::chrono::seconds limit(timeout);
+    s.deadline = now + limit;
+    s.recv_timeout = limit;
+    s.connect_timeout = limit;
+    s.write_waits = INT_MAX;
+  } else {
+    s.deadline = now + std::chrono::seconds(cm_limits().max_exchange);
+  }
+  return s;
 }
 
 }  // namespace
@@ -198,7 +304,7 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
 
   int port = Tqx_Cached_Get_I32(context, "adminport", TYP_WORD);
   if (port < 1) port = ADM_DEFAULT_PORT;
-  const NetSettings settings = connection_settings(context);
+  const NetSettings settings = exchange_settings(context);
   net_set_debug(settings);
 
   std::string server_ip;
@@ -219,7 +325,10 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   XmlReadFn get = [&reader](std::span<char> buf, std::string& err) {
     return adm_rd_getbuf(*reader, buf, err);
   };
-  XdPtr rsp_doc(xml_get(get, adm_recv_dir(), "", errbuf));
+  XmlReadLimits limits;
+  limits.max_memory = cm_limits().max_response;
+  limits.max_files = cm_limits().max_recv_files;
+  XdPtr rsp_doc(xml_get_limited(get, adm_recv_dir(), "", {}, limits, errbuf));
   std::string ignored;
   net_rd_close(*reader, ignored);
   reader.reset();
@@ -230,6 +339,12 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   note_received(rsp_doc.get());
   trace(level, sid, ref, "rsp", rsp_doc.get());
 
+  // Only an administration response answers a request; a document of any
+  // other kind is not taken for one, whatever it holds.
+  if (!Tqx_Match_Obj_Type(rsp_doc->name(), "obj-cmdrsp")) {
+    errbuf = std::string("Invalid response from server: ") + rsp_doc->name();
+    return nullptr;
+  }
   TqxPtr rsp(xml_xd_to_obj(rsp_doc.get(), errbuf));
   rsp_doc.reset();
   if (!rsp) return nullptr;

@@ -24,6 +24,13 @@ inline constexpr int ADM_DEFAULT_PORT = 2539;
 // are copied to trace files (adm_trace.h); at 2 or more the request's copy
 // carries the contents of attached files. Files that arrive in the response
 // are stored in adm_recv_dir().
+//
+// The exchange is bounded: with the context's `timeout` above 0 by that many
+// seconds for all of it, otherwise by the Part's waits for each step and
+// cm_limits().max_exchange seconds for all of it; a response may hold at most
+// cm_limits().max_response bytes in memory and bring at most
+// cm_limits().max_recv_files bytes of files. A response document that is not
+// an obj-cmdrsp fails with "Invalid response from server: <element>".
 TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf);
 
 // The write callback of the exchange: net_wr_putbuf unchanged (0, or -1 with
@@ -36,9 +43,12 @@ long adm_rd_getbuf(NetReader& reader, std::span<char> bytes, std::string& errbuf
 
 // The directory that receives the files of responses: a directory of this
 // run's own under the temporary directory, created with mode 0700 on first
-// use and removed at exit when nothing was left in it. When it cannot be
-// created, the temporary directory itself (received files are always created
-// exclusively with mode 0600).
+// use and deleted with everything still in it on every way out of the
+// program: at its normal end and on SIGINT, SIGTERM and SIGHUP (unless the
+// program handles or ignores the signal itself). A command keeps a received
+// file by moving it elsewhere. When the directory cannot be created, the
+// temporary directory itself (received files are always created exclusively
+// with mode 0600, and deleted again when the response fails).
 const std::string& adm_recv_dir();
 
 // The local paths of the files that arrived embedded in the last response

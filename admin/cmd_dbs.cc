@@ -140,6 +140,7 @@ int ilog_list(const AdmSession& parent, int argc, char** argv) {
     dbs_help(s, "[options] [reqid]", std::span<const IlogRow>(kIlogRows));
     return 0;
   }
+  if (int st = dbs_tag_help(s, il.fd, "ilog", ""); st >= 0) return st;
   if (il.fd.mode == CM_FLD_NONE) dbs_default_display(il.fd, kIlogTags, kIlogFormat, kIlogHeader);
 
   std::string err;
@@ -151,13 +152,15 @@ int ilog_list(const AdmSession& parent, int argc, char** argv) {
 
 constexpr AdmSubCmd kDbsRows[] = {
     {"ilog-count", ilog_count, 1, "ilog-count", "count ilog entries"},
-    {"ilog-list", ilog_list, 1, "ilog-list [options]", "list the ilog"},
-    {"olog-list", dbs_olog_list, 1, "olog-list [options]", "list the olog"},
+    {"ilog-list", ilog_list, 1, "ilog-list [options]", "list the ilog", adm_opts_doc_of<kIlogRows>},
+    {"olog-list", dbs_olog_list, 1, "olog-list [options]", "list the olog", dbs_olog_doc},
     {"olog-del", olog_del, 1, "olog-del  reqid", "delete an olog entry"},
 };
 constexpr AdmSubTable kDbsTable = {"<sub-cmd> [options]", 20, false, kDbsRows};
 
 }  // namespace
+
+const AdmSubTable dbs_subcmds = kDbsTable;
 
 DbsSubSession::DbsSubSession(const AdmSession& parent, const char* sub)
     : cmd_(std::string(parent.cmd) + " " + sub), s_(parent) {
@@ -190,8 +193,42 @@ void dbs_default_display(CmFldDsp& fd, const char* tags, const char* format, con
   if (!fd.header_set) fd.header_on = true;
 }
 
+int dbs_tag_help(const AdmSession& s, const CmFldDsp& fd, const char* table, const char* failure) {
+  if (!fd.tags || !cm_flddsp_wants_help(*fd.tags, nullptr)) return -1;
+  std::string err;
+  TqxPtr fields = Adm_Dbs_Fields(s.ctx, table, err);
+  if (fields == nullptr) return s.fail(failure + err);
+  if (!cm_flddsp_wants_help(*fd.tags, fields.get())) return -1;
+  cm_flddsp_help(stdout, &fd, fields.get(), false);
+  return 0;
+}
+
+namespace {
+
+// In mode json the files are one member "fls", an array of objects as the
+// XML form has them: the name ("fll") and, with pages, the page count ("npg").
+void add_json_files(CmFldDsp& fd, const TqxObj* obj, std::string& line, bool pages) {
+  std::string files = "[";
+  for (const TqxObj* file : TqxItems(Tqx_Get_List(obj, "ofiles"))) {
+    if (files.size() > 1) files += ',';
+    files += "{\"fll\":";
+    if (const char* path = Tqx_Get_Char(file, "origpath")) {
+      cm_json_string(files, path);
+    } else {
+      files += "null";
+    }
+    if (pages) files += ",\"npg\":" + std::to_string(Tqx_Get_Word(file, "numpgs"));
+    files += '}';
+  }
+  files += ']';
+  cm_flddsp_add_json(&fd, line, "fls", files);
+}
+
+}  // namespace
+
 CmFldHook dbs_files_hook(bool pages) {
   return [pages](CmFldDsp& fd, const TqxObj* obj, std::string* line, XdNode* group) {
+    if (line != nullptr && fd.mode == CM_FLD_JSON) return add_json_files(fd, obj, *line, pages);
     for (const TqxObj* file : TqxItems(Tqx_Get_List(obj, "ofiles"))) {
       const int32_t npg = Tqx_Get_Word(file, "numpgs");
       const char* path = Tqx_Get_Char(file, "origpath");

@@ -7,10 +7,14 @@
 #include <string>
 
 #include "admin/options.h"
+#include "admin/subcmd.h"
 #include "admin/session.h"
 #include "common/flddsp.h"
 #include "object/tqx.h"
 #include "util/kut_optget.h"
+
+// The sub-commands.
+extern const AdmSubTable dbs_subcmds;
 
 // Entries asked for by each read of a listing.
 constexpr int32_t DBS_PAGE = 25;
@@ -67,11 +71,18 @@ const TqxObj* dbs_loose_pattern(const TqxObj* tags);
 // "fmt=" prefix) and header; the header is on unless the user decided.
 void dbs_default_display(CmFldDsp& fd, const char* tags, const char* format, const char* header);
 
+// -f help: prints the tag help of the server's field table `table` (failure
+// prefixes the message of a failed fetch). The exit status when the tag
+// names asked for it, else -1.
+int dbs_tag_help(const AdmSession& s, const CmFldDsp& fd, const char* table, const char* failure);
+
 // The per-object hook of olog-list -O (file names) and -N (file names and
 // page counts): each file of an entry's "ofiles" becomes an extra column
 // f<pages> (and n<pages>) in the delimited and name/value modes, or an
-// element "fls" holding "fll" (and "npg") in mode xml.
+// element "fls" holding "fll" (and "npg") in mode xml; in mode json the
+// member "fls" is an array of objects with "fll" (and "npg").
 CmFldHook dbs_files_hook(bool pages);
 
-// The olog-list sub-command.
+// The olog-list sub-command, and its options for the manual.
 int dbs_olog_list(const AdmSession& s, int argc, char** argv);
+AdmOptsDoc dbs_olog_doc();

@@ -219,6 +219,7 @@ int dbs_olog_list(const AdmSession& parent, int argc, char** argv) {
     dbs_help(s, "[options] [reqid]", std::span<const Row>(kRows));
     return 0;
   }
+  if (int st = dbs_tag_help(s, ol.fd, "olog", "Cannot get list of olog fields: "); st >= 0) return st;
   if (ol.fd.mode == CM_FLD_NONE) {
     if (ol.reqtype == kReqRegular || ol.members) {
       dbs_default_display(ol.fd, kRegularTags, kRegularFormat, kRegularHeader);
@@ -264,3 +265,5 @@ int dbs_olog_list(const AdmSession& parent, int argc, char** argv) {
   if (ol.members) return list_members(s, ol);
   return list_all(s, ol);
 }
+
+AdmOptsDoc dbs_olog_doc() { return adm_opts_doc(kRows); }

@@ -187,6 +187,18 @@ int list_devices(const AdmSession& s, DevSettings& dev, int count, char** names)
   return result;
 }
 
+// -f help: the tag help of the device listing. The exit status when the tags
+// asked for it, else -1.
+int dev_tag_help(const AdmSession& s, std::string_view tags) {
+  if (!cm_flddsp_wants_help(tags, nullptr)) return -1;
+  std::string err;
+  TqxPtr fields = Adm_Dbs_Fields(s.ctx, "dstat", err);
+  if (fields == nullptr) return s.fail(err);
+  if (!cm_flddsp_wants_help(tags, fields.get())) return -1;
+  cm_flddsp_help(stdout, nullptr, fields.get(), false);
+  return 0;
+}
+
 // Parses the options over the preset action and runs the action.
 int run_device(const AdmSession& s, int argc, char** argv, int preset) {
   DevSettings dev;
@@ -197,6 +209,9 @@ int run_device(const AdmSession& s, int argc, char** argv, int preset) {
     cm_flddsp_opt(&dev.fd, 'L', language, err);
   }
   if (int st = adm_options(s, argc, argv, dev_options, dev); st >= 0) return st;
+  if (dev.fd.tags) {
+    if (int st = dev_tag_help(s, *dev.fd.tags); st >= 0) return st;
+  }
   if (dev.default_display && dev_default_display(dev.fd, err) != 0) return s.fail(err);
 
   const int count = argc - voptind;

@@ -106,13 +106,15 @@ int lcr_test(const AdmSession& s, int argc, char** argv) {
 }
 
 constexpr AdmSubCmd kLcrRows[] = {
-    {"check", lcr_check, 1, "check", "check LCR tables"},
-    {"list", lcr_list, 1, "list", "list LCR tables"},
-    {"test", lcr_test, 1, "test     [number]", "test a number for LCR"},
+    {"check", lcr_check, 1, "check", "check LCR tables", adm_opts_doc_of<kSilentRows>},
+    {"list", lcr_list, 1, "list", "list LCR tables", adm_opts_doc_of<kListRows>},
+    {"test", lcr_test, 1, "test     [number]", "test a number for LCR", adm_opts_doc_of<kSilentRows>},
 };
 constexpr AdmSubTable kLcrTable = {"<sub-cmd>", 16, false, kLcrRows};
 
 }  // namespace
+
+const AdmSubTable lcr_subcmds = kLcrTable;
 
 const AdmOptions<DialSettings> dia_options = {"[options] dialstring", kDialRows,
                                               {1, "No dialstring specified", -1, nullptr, false}};

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "admin/options.h"
+#include "admin/subcmd.h"
 
 // What the options of one dial command gave; texts are borrowed from the
 // argument vector, null when not given.
@@ -19,6 +20,9 @@ struct DialSettings {
 };
 
 extern const AdmOptions<DialSettings> dia_options;
+
+// The sub-commands of lcr: check, list and test.
+extern const AdmSubTable lcr_subcmds;
 
 // The title of an LCR table of type `listtype`, or null for a type this
 // client cannot name.

@@ -102,13 +102,15 @@ int job_modify(const AdmSession& s, int argc, char** argv) {
 }
 
 constexpr AdmSubCmd kJobRows[] = {
-    {"cancel", job_cancel, 1, "cancel    reqid", "cancel a job"},
+    {"cancel", job_cancel, 1, "cancel    reqid", "cancel a job", adm_opts_doc_of<kCancelRows>},
     {"try", job_try, 1, "try       reqid", "try a job"},
-    {"modify", job_modify, 1, "modify    reqid", "modify a job"},
+    {"modify", job_modify, 1, "modify    reqid", "modify a job", adm_opts_doc_of<kModifyRows>},
 };
 constexpr AdmSubTable kJobTable = {"<sub-cmd> [options]", 20, false, kJobRows};
 
 }  // namespace
+
+const AdmSubTable job_subcmds = kJobTable;
 
 TqxPtr job_build_env(const JobChange& job, std::string& err) {
   TqxPtr env(Tqx_Build_Obj("obj-env"));

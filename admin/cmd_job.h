@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "admin/subcmd.h"
 #include "object/tqx.h"
+
+// The sub-commands cancel, try and modify.
+extern const AdmSubTable job_subcmds;
 
 // What job modify changes; texts are borrowed from the argument vector,
 // null when not given.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "admclient/adm_ops.h"
+#include "admin/command_docs.h"
 #include "admin/handlers.h"
 #include "admin/options.h"
 #include "common/cm_codes.h"
@@ -136,3 +137,6 @@ int do_fim_cmd(const AdmSession& s, int argc, char** argv) {
   }
   return 0;
 }
+
+AdmOptsDoc list_doc() { return adm_opts_doc(kListOptions); }
+AdmOptsDoc listfims_doc() { return adm_opts_doc(kFimOptions); }

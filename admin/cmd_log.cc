@@ -8,6 +8,7 @@
 #include <string>
 
 #include "admclient/adm_ops.h"
+#include "admin/command_docs.h"
 #include "admin/handlers.h"
 #include "admin/options.h"
 #include "common/cm_text.h"
@@ -106,3 +107,5 @@ int do_log_cmd(const AdmSession& s, int argc, char** argv) {
   int32_t offset = 0;
   return show_from(s, file, offset);
 }
+
+AdmOptsDoc log_doc() { return adm_opts_doc(kOptions); }

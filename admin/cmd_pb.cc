@@ -90,9 +90,9 @@ int filter(PbSettings& pb, const char* arg, std::string& err) {
 // The sub-commands: their words, usage lines and the messages for a missing
 // or unknown word; row for row, kCmdRuns says what each does.
 constexpr AdmSubCmd kCmdRows[] = {
-    {"info", nullptr, 1, "info", "get info on phone-book"},
-    {"load", nullptr, 1, "load", "load records into database"},
-    {"unload", nullptr, 1, "unload", "unload records from database"},
+    {"info", nullptr, 1, "info", "get info on phone-book", adm_opts_doc_of<pb_cmd_options>},
+    {"load", nullptr, 1, "load", "load records into database", adm_opts_doc_of<pb_cmd_options>},
+    {"unload", nullptr, 1, "unload", "unload records from database", adm_opts_doc_of<pb_cmd_options>},
 };
 constexpr AdmSubTable kCmds = {nullptr, 16, false, kCmdRows, "no pb cmd specified", "invalid PB cmd %s", false};
 
@@ -184,6 +184,8 @@ const PbDb& database(char letter) {
 }
 
 }  // namespace
+
+const AdmSubTable pb_subcmds = kCmds;
 
 const AdmOptions<PbSettings> pb_options = {
     "[options] <cmd> [cmd-opts]", kRows, {1, kCmds.none, -1, nullptr, true}, true, false};

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "admin/options.h"
+#include "admin/subcmd.h"
 #include "object/enum_values.h"
 #include "object/tqx.h"
 #include "util/tio.h"
@@ -43,6 +44,8 @@ struct PbSettings {
 // it; together their rows make the usage text.
 extern const AdmOptions<PbSettings> pb_options;
 extern const AdmOptions<PbSettings> pb_cmd_options;
+// The sub-commands info, load and unload.
+extern const AdmSubTable pb_subcmds;
 
 // Reads one line of in without its newline into line. A line of more than
 // max characters is consumed to its end and gives too_long with line empty;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "admclient/adm_ops.h"
+#include "admin/command_docs.h"
 #include "admin/handlers.h"
 #include "admin/options.h"
 #include "admin/srv_view.h"
@@ -170,3 +171,6 @@ int do_ver_cmd(const AdmSession& s, int argc, char** argv) {
   adm_print(std::string(Kut_version_build(version, sizeof version)) + "\n");
   return 0;
 }
+
+AdmOptsDoc port_doc() { return adm_opts_doc(kPortOptions); }
+AdmOptsDoc version_doc() { return adm_opts_doc(kVersionOptions); }

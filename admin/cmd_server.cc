@@ -17,24 +17,6 @@
 
 namespace {
 
-constexpr AdmSubCmd kRows[] = {
-    {"start",   srv_start,   1, "start   [secs]",                  "start the server"},
-    {"restart", srv_restart, 1, "restart [secs]",                  "restart the server"},
-    {"stop",    srv_stop,    1, "stop    [secs]",                  "soft shutdown the server"},
-    {"halt",    srv_halt,    1, "halt",                            "hard shutdown the server"},
-    {"check",   srv_check,   1, "check",                           "check if server is running"},
-    {"version", srv_version, 1, "version",                         "display server version"},
-    {"build",   srv_build,   1, "build",                           "display server build number"},
-    {"info",    srv_info,    1, "info",                            "display server info"},
-    {"list",    srv_list,    1, "list",                            "list server daemons"},
-    {"faxinfo", srv_faxinfo, 2, "faxinfo",                         "request faxinfo dump to log"},
-    {"state",   srv_state,   2, "state [-qdjga]",                  "display server state"},
-    {"dumpshm", srv_dumpshm, 2, "dumpshm",                         "dump shared memory"},
-    {"debug",   srv_debug,   2, "debug dmn [lvl]",                 "get/set debug level"},
-    {"dir",     srv_dir,     2, "dir [-ndrfl]",                    "get dir listing"},
-    {"query",   srv_query,   1, "query [-av] [-t secs] [-b addr]", "query servers"},
-    {"ports",   srv_ports,   1, "ports [-v]",                      "list server com ports"},
-};
 
 // The waits of start and stop: seconds below 1 mean this many.
 constexpr int kDefaultWait = 30;
@@ -53,6 +35,26 @@ constexpr CtlRow kReason = {'r', true, ADM_UNLISTED, nullptr, &adm_set_arg<&CtlA
 constexpr CtlRow kStartRows[] = {kDebug, kSilent};
 constexpr CtlRow kStopRows[] = {kSilent, kReason};
 constexpr CtlRow kRestartRows[] = {kDebug, kSilent, kReason};
+constexpr CtlRow kCheckRows[] = {kSilent};
+
+constexpr AdmSubCmd kRows[] = {
+    {"start",   srv_start,   1, "start   [secs]",                  "start the server", adm_opts_doc_of<kStartRows>},
+    {"restart", srv_restart, 1, "restart [secs]",                  "restart the server", adm_opts_doc_of<kRestartRows>},
+    {"stop",    srv_stop,    1, "stop    [secs]",                  "soft shutdown the server", adm_opts_doc_of<kStopRows>},
+    {"halt",    srv_halt,    1, "halt",                            "hard shutdown the server", adm_opts_doc_of<kStopRows>},
+    {"check",   srv_check,   1, "check",                           "check if server is running", adm_opts_doc_of<kCheckRows>},
+    {"version", srv_version, 1, "version",                         "display server version"},
+    {"build",   srv_build,   1, "build",                           "display server build number"},
+    {"info",    srv_info,    1, "info",                            "display server info"},
+    {"list",    srv_list,    1, "list",                            "list server daemons"},
+    {"faxinfo", srv_faxinfo, 2, "faxinfo",                         "request faxinfo dump to log"},
+    {"state",   srv_state,   2, "state [-qdjga]",                  "display server state", srv_state_doc},
+    {"dumpshm", srv_dumpshm, 2, "dumpshm",                         "dump shared memory"},
+    {"debug",   srv_debug,   2, "debug dmn [lvl]",                 "get/set debug level", srv_debug_doc},
+    {"dir",     srv_dir,     2, "dir [-ndrfl]",                    "get dir listing", srv_dir_doc},
+    {"query",   srv_query,   1, "query [-av] [-t secs] [-b addr]", "query servers", srv_query_doc},
+    {"ports",   srv_ports,   1, "ports [-v]",                      "list server com ports", srv_ports_doc},
+};
 
 // Sub-commands parse their options without help words, and report an
 // option error without the hint.
@@ -188,7 +190,7 @@ int srv_restart(const AdmSession& s, int argc, char** argv) {
 
 int srv_check(const AdmSession& s, int argc, char** argv) {
   CtlArgs args;
-  if (adm_options(s, argc, argv, sub_options(std::span<const CtlRow>(&kSilent, 1)), args) >= 0) return -1;
+  if (adm_options(s, argc, argv, sub_options(kCheckRows), args) >= 0) return -1;
   std::string err;
   const int32_t up = Adm_Server_Check(s.ctx, err);
   if (up < 0) {

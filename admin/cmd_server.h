@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "admin/options.h"
 #include "admin/session.h"
 #include "admin/subcmd.h"
 
@@ -24,6 +25,14 @@ int srv_restart(const AdmSession& s, int argc, char** argv);
 int srv_stop(const AdmSession& s, int argc, char** argv);
 int srv_halt(const AdmSession& s, int argc, char** argv);
 int srv_check(const AdmSession& s, int argc, char** argv);
+
+// The options of the information sub-commands that take some, for the
+// manual (cmd_server_info.cc).
+AdmOptsDoc srv_state_doc();
+AdmOptsDoc srv_debug_doc();
+AdmOptsDoc srv_dir_doc();
+AdmOptsDoc srv_query_doc();
+AdmOptsDoc srv_ports_doc();
 
 // Information, diagnostics and discovery (cmd_server_info.cc).
 int srv_version(const AdmSession& s, int argc, char** argv);

@@ -325,3 +325,9 @@ int srv_ports(const AdmSession& s, int argc, char** argv) {
   adm_print(out);
   return 0;
 }
+
+AdmOptsDoc srv_state_doc() { return adm_opts_doc(kStateRows); }
+AdmOptsDoc srv_debug_doc() { return adm_opts_doc(kDebugRows); }
+AdmOptsDoc srv_dir_doc() { return adm_opts_doc(kDirRows); }
+AdmOptsDoc srv_query_doc() { return adm_opts_doc(kQueryRows); }
+AdmOptsDoc srv_ports_doc() { return adm_opts_doc(kPortsRows); }

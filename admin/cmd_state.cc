@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "admclient/adm_ops.h"
+#include "admin/command_docs.h"
 #include "admin/handlers.h"
 #include "common/cm_text.h"
 #include "util/kut_fail.h"
@@ -36,14 +38,30 @@ const DestStateCmd& dest_state_cmd(std::string_view name) {
   std::abort();
 }
 
+const char* dest_misplaced_option(const DestStateCmd& cmd, int argc, char** argv, int first) {
+  if (first > 0 && first <= argc && std::strcmp(argv[first - 1], "--") == 0) return nullptr;
+  const std::string letters = adm_optstring(cmd.options.rows);
+  for (int i = first; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-' || arg[1] == '\0' || arg[1] == ':') continue;
+    if (letters.find(arg[1]) != std::string::npos) return arg;
+  }
+  return nullptr;
+}
+
 namespace {
 
 // Runs the state command of that name over its operands: every failing
-// operand is reported and makes the status 1.
+// operand is reported and makes the status 1. An option placed among the
+// operands stops the command before any request.
 int run_state_cmd(const AdmSession& s, int argc, char** argv, std::string_view name) {
   const DestStateCmd& cmd = dest_state_cmd(name);
   DestStateArgs args;
   if (int st = adm_options(s, argc, argv, cmd.options, args); st >= 0) return st;
+  if (const char* option = dest_misplaced_option(cmd, argc, argv, voptind); option != nullptr) {
+    return s.usage_error("\"" + std::string(option, 2) + "\" is an option: options come before the " +
+                         cmd.operands + " names");
+  }
 
   int status = 0;
   for (int i = voptind; i < argc; ++i) {
@@ -99,3 +117,5 @@ int do_def_cmd(const AdmSession& s, int argc, char** argv) {
   if (!def.quiet) adm_print(std::string(CmText{Tqx_Get_Char(dflt.get(), "qname")}) + "\n");
   return 0;
 }
+
+AdmOptsDoc dest_default_doc() { return adm_opts_doc(kDefaultOptions); }

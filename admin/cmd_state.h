@@ -28,6 +28,7 @@ struct DestStateCmd {
   AdmOptions<DestStateArgs> options;
   DestStateOp op;
   const char* confirm;  // "%s" is the operand; null: by the grace period
+  const char* operands;  // what the operands name: "device" or "destination"
 };
 
 // The rows, in command table order (cmd_state_table.cc).
@@ -35,6 +36,12 @@ extern const std::span<const DestStateCmd> dest_state_cmds;
 
 // The row of that name; a name without a row is an internal fault.
 const DestStateCmd& dest_state_cmd(std::string_view name);
+
+// The operand that reads as one of the command's own options ("-r" or
+// "-rtext" for disable), or null. Options end at the first operand, so such
+// an operand was meant as an option in the wrong place; operands after "--"
+// and those such as "-5" or "-" are none.
+const char* dest_misplaced_option(const DestStateCmd& cmd, int argc, char** argv, int first);
 
 // The confirmation of disable by the grace period: when idle (0), at once
 // (below 0) or within that many seconds.

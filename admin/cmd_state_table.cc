@@ -68,15 +68,15 @@ constexpr AdmOperands kDevices = {1, "No devices specified"};
 constexpr AdmOperands kDests = {1, "No destination specified"};
 
 const DestStateCmd kRows[] = {
-    // name     synopsis               options       operands   op       confirmation
-    {"enable",  {"device ...",           kEnableRows,  kDevices}, enable,  "Device %s enabled"},
-    {"disable", {"[options] device ...", kDisableRows, kDevices}, disable, nullptr},
-    {"accept",  {"dest ...",             {},           kDests},   accept,  "Destination %s now accepting"},
-    {"reject",  {"[options] dest ...",   kRejectRows,  kDests},   reject,  "Destination %s now rejecting"},
-    {"recv",    {"device ...",           {},           kDevices}, recv,    "Device %s now receiving"},
-    {"norecv",  {"[options] device ...", kNorecvRows,  kDevices}, norecv,  "Device %s now not receiving"},
-    {"send",    {"dest ...",             {},           kDests},   send,    "Dest %s now sending"},
-    {"nosend",  {"[options] dest ...",   kNosendRows,  kDests},   nosend,  "Dest %s now not sending"},
+    // name     synopsis               options       operands   op       confirmation                    operands name
+    {"enable",  {"device ...",           kEnableRows,  kDevices}, enable,  "Device %s enabled",            "device"},
+    {"disable", {"[options] device ...", kDisableRows, kDevices}, disable, nullptr,                        "device"},
+    {"accept",  {"dest ...",             {},           kDests},   accept,  "Destination %s now accepting", "destination"},
+    {"reject",  {"[options] dest ...",   kRejectRows,  kDests},   reject,  "Destination %s now rejecting", "destination"},
+    {"recv",    {"device ...",           {},           kDevices}, recv,    "Device %s now receiving",      "device"},
+    {"norecv",  {"[options] device ...", kNorecvRows,  kDevices}, norecv,  "Device %s now not receiving",  "device"},
+    {"send",    {"dest ...",             {},           kDests},   send,    "Dest %s now sending",          "destination"},
+    {"nosend",  {"[options] dest ...",   kNosendRows,  kDests},   nosend,  "Dest %s now not sending",      "destination"},
 };
 
 }  // namespace

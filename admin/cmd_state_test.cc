@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,33 @@ TEST(StateCommands, Rows) {
     EXPECT_EQ(lists_options, std::string_view(row.options.synopsis).find("[options]") != std::string_view::npos);
     EXPECT_EQ(1, row.options.operands.min);
     EXPECT_EQ(std::string_view(name) == "disable", row.confirm == nullptr);
+  }
+}
+
+// An operand that reads as one of the command's own options is found; other
+// operands beginning with "-" and everything after "--" are operands.
+TEST(StateCommands, MisplacedOptions) {
+  const struct {
+    const char* cmd;
+    std::initializer_list<const char*> args;  // from the command word on
+    const char* found;
+  } cases[] = {
+      {"disable", {"disable", "tty4", "-r", "modem replaced"}, "-r"},
+      {"disable", {"disable", "tty4", "-g30"}, "-g30"},
+      {"disable", {"disable", "tty4", "-5", "-"}, nullptr},
+      {"disable", {"disable", "--", "tty4", "-r"}, nullptr},
+      {"enable", {"enable", "tty1", "-f"}, "-f"},
+      {"enable", {"enable", "tty1", "-r"}, nullptr},
+      {"accept", {"accept", "fax", "-r"}, nullptr},
+      {"nosend", {"nosend", "fax", "-rgone"}, "-rgone"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> store(c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    const int first = store.size() > 1 && store[1] == "--" ? 2 : 1;
+    const char* found = dest_misplaced_option(dest_state_cmd(c.cmd), static_cast<int>(argv.size()), argv.data(), first);
+    EXPECT_STREQ(c.found, found) << c.cmd << " " << store[1];
   }
 }
 

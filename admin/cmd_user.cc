@@ -81,7 +81,7 @@ struct DumpRow {
 constexpr DumpRow kDumps[] = {
     {"csv", UserDump::plain, ',', 1}, {"pipe", UserDump::plain, '|', 0}, {"tab", UserDump::plain, '\t', 1},
     {"eval", UserDump::eval, ' ', 1}, {"tcl", UserDump::tcl, ' ', 1},    {"xml", UserDump::xml, ' ', 1},
-    {"tag", UserDump::eval, '\n', 1},
+    {"tag", UserDump::eval, '\n', 1},  {"json", UserDump::json, ' ', 1},
 };
 
 int dump_format(UserSettings& u, const char* arg, std::string& err) {
@@ -142,6 +142,8 @@ struct UserRun {
   UserTags& tags;
   TqxPtr display;  // the display field list
   bool headed = false;  // the listing's header has been printed
+  CmFldDsp json;   // -F json: the display engine in mode json
+  ~UserRun() { cm_flddsp_free(&json); }
 };
 
 bool fits_clientid(std::string_view id) {
@@ -181,10 +183,11 @@ int add_dir_entry(const AdmSession& s, TqxPtr& fields) {
   return 0;
 }
 
-// One user in dump mode; in_list: an entry of an open XML list.
-void dump_user(const UserRun& r, const TqxObj* user, bool in_list) {
+// One user in dump mode; in_list: an entry of an open XML list or JSON array.
+void dump_user(UserRun& r, const TqxObj* user, bool in_list) {
   const UserSettings& u = r.u;
   std::string err;
+  if (u.dump == UserDump::json) return cm_flddsp_output(stdout, &r.json, user);
   if (u.dump == UserDump::xml) {
     XdPtr group(xml_obj_to_flds(user, r.display.get(), nullptr, &err));
     if (!group) return;
@@ -208,7 +211,7 @@ void dump_user(const UserRun& r, const TqxObj* user, bool in_list) {
 }
 
 // Shows one user: 0, or 1 when the server has none.
-int show_user(const UserRun& r, const char* id, bool in_list) {
+int show_user(UserRun& r, const char* id, bool in_list) {
   std::string err;
   TqxPtr user = r.u.profile ? Adm_User_Get_Profile(r.s.ctx, id, err) : Adm_User_Get(r.s.ctx, id, err);
   if (user == nullptr) {
@@ -231,6 +234,7 @@ int list_users(UserRun& r) {
   if (users == nullptr && !err.empty()) return r.s.fail(err);
   const bool xml = r.u.dump == UserDump::xml;
   if (xml) xml_save_beg(stdout, "obj-list", err);
+  cm_flddsp_list_beg(stdout, &r.json);
   for (const TqxObj* user : TqxItems(users.get())) {
     if (r.u.dump != UserDump::none) {
       dump_user(r, user, true);
@@ -239,6 +243,7 @@ int list_users(UserRun& r) {
       r.headed = true;
     }
   }
+  cm_flddsp_list_end(stdout, &r.json);
   if (xml) xml_save_end(stdout, "obj-list", err);
   return 0;
 }
@@ -248,6 +253,7 @@ int show_stdin_users(UserRun& r) {
   std::string err;
   const bool xml = r.u.dump == UserDump::xml;
   if (xml) xml_save_beg(stdout, "obj-list", err);
+  cm_flddsp_list_beg(stdout, &r.json);
   int rc = 0;
   std::string id;
   for (UsrLine got; rc == 0 && (got = usr_read_line(stdin, id, USR_NAME_MAX)) != UsrLine::end;) {
@@ -260,6 +266,7 @@ int show_stdin_users(UserRun& r) {
       rc = show_user(r, id.c_str(), true);
     }
   }
+  cm_flddsp_list_end(stdout, &r.json);
   if (xml) xml_save_end(stdout, "obj-list", err);
   return rc;
 }
@@ -310,6 +317,7 @@ int delete_user(const AdmSession& s, const char* id) {
 // Adds, updates or deletes the user of each line of standard input, up to
 // the first that fails.
 int stdin_records(const UserRun& r) {
+  if (r.u.dump == UserDump::json && !r.u.del) return r.s.fail("json is an output form: records cannot be read in it");
   std::string line;
   for (UsrLine got; (got = usr_read_line(stdin, line, USR_RECORD_MAX)) != UsrLine::end;) {
     if (got == UsrLine::too_long) return r.s.fail("input line too long");
@@ -363,6 +371,14 @@ int build_display(UserRun& r, TqxPtr& fields, bool stdin_mode) {
   std::string err;
   r.display = cm_fld_validate(fields.get(), names, split, false, err);
   if (r.display == nullptr && !err.empty()) return r.s.fail(err);
+  if (u.dump == UserDump::json) {
+    // The JSON form goes through the display engine; it has no header line.
+    std::string mode_err;
+    cm_flddsp_init(&r.json, nullptr);
+    cm_flddsp_opt(&r.json, 'F', "json", mode_err);
+    r.json.fields.reset(Tqx_Copy_List(r.display.get()));
+    return 0;
+  }
   if (u.dump != UserDump::none && u.header) {
     std::string line;
     cm_fld_flds_to_str(line, r.display.get(), u.delim);
@@ -395,6 +411,10 @@ int run_user(const AdmSession& s, int argc, char** argv, bool list, bool del) {
   u.list = list;
   u.del = del;
   if (int st = parse(s, argc, argv, u); st >= 0) return st;
+  if (u.fields != nullptr && cm_flddsp_wants_help(u.fields, fields.get())) {
+    cm_flddsp_help(stdout, nullptr, fields.get(), false);
+    return 0;
+  }
 
   if (u.master && !u.list) return Adm_User_Check_MP(s.ctx, err) == 0 ? 0 : s.fail(err);
 
@@ -410,7 +430,7 @@ int run_user(const AdmSession& s, int argc, char** argv, bool list, bool del) {
     return exists ? 0 : 1;
   }
 
-  UserRun r{s, u, tags, nullptr};
+  UserRun r{s, u, tags, nullptr, false, {}};
   if (stdin_mode || u.dump != UserDump::none || u.list) {
     if (int st = build_display(r, fields, stdin_mode); st != 0) return st;
   }

@@ -11,7 +11,7 @@
 #include "object/tqx.h"
 
 // The forms of a user record in dump mode (-F).
-enum class UserDump { none, plain, eval, tcl, xml, fmt };
+enum class UserDump { none, plain, eval, tcl, xml, fmt, json };
 
 // What the options of one user command gave. Texts are borrowed from the
 // argument vector.

@@ -19,10 +19,12 @@
 // operand counts.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "admin/session.h"
 #include "util/kut_optget.h"
@@ -143,6 +145,49 @@ int adm_options(const AdmSession& s, int argc, char** argv, const AdmOptions<S>&
     }
   }
   return adm_check_operands(s, argc, t.operands);
+}
+
+// The documentation view of an option table: its rows without the settings
+// type, which the man page and the shell completions are made from.
+struct AdmOptDoc {
+  char letter;        // 0 for usage text alone
+  bool arg;           // the letter takes an argument
+  int level;          // ADM_LISTED, ADM_FULL or ADM_UNLISTED
+  std::string usage;  // the listed line or lines; "" for none
+};
+
+struct AdmOptsDoc {
+  std::string synopsis;  // what follows "usage: <program> <command>"
+  std::vector<AdmOptDoc> rows;
+};
+
+// Makes the documentation view of an option table.
+using AdmOptsDocFn = AdmOptsDoc (*)();
+
+template <class S>
+AdmOptsDoc adm_opts_doc(const char* synopsis, std::span<const AdmOpt<S>> rows) {
+  AdmOptsDoc doc;
+  if (synopsis != nullptr) doc.synopsis = synopsis;
+  for (const AdmOpt<S>& row : rows) {
+    std::string usage = row.text != nullptr ? row.text() : row.usage != nullptr ? row.usage : "";
+    doc.rows.push_back({row.letter, row.arg, row.level, std::move(usage)});
+  }
+  return doc;
+}
+template <class S>
+AdmOptsDoc adm_opts_doc(const AdmOptions<S>& t) {
+  return adm_opts_doc(t.synopsis, t.rows);
+}
+template <class S, std::size_t N>
+AdmOptsDoc adm_opts_doc(const AdmOpt<S> (&rows)[N]) {
+  return adm_opts_doc(nullptr, std::span<const AdmOpt<S>>(rows));
+}
+
+// The AdmOptsDocFn of a constant table (an AdmOptions or an array of rows):
+// adm_opts_doc_of<dev_options>.
+template <const auto& T>
+AdmOptsDoc adm_opts_doc_of() {
+  return adm_opts_doc(T);
 }
 
 // Ready-made effects for rows that only store what they are given.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "admin/version.h"
+#include "common/cm_print.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1,
 int AdmSession::fail(std::string_view message) const {
   put(stderr, prog);
   put(stderr, ": ");
-  put(stderr, message);
+  put(stderr, cm_printable(message));
   std::fputc('\n', stderr);
   return 1;
 }
@@ -23,12 +24,14 @@ int AdmSession::fail(std::string_view message) const {
 int AdmSession::failf(const char* format, ...) const {
   va_list ap;
   va_start(ap, format);
-  put(stderr, prog);
-  put(stderr, ": ");
-  std::vfprintf(stderr, format, ap);
-  std::fputc('\n', stderr);
+  va_list again;
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, format, ap);
   va_end(ap);
-  return 1;
+  std::string message(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, again);
+  va_end(again);
+  return fail(message);
 }
 
 void AdmSession::hint() const {

@@ -15,7 +15,8 @@ struct AdmSession {
   int langid = 0;         // the language id of the context's language; 0 for none
 
   // Prints "<prog>: <message>" and a newline on standard error. Returns 1,
-  // the failure status.
+  // the failure status. Messages often carry the server's text: control
+  // characters in them are shown as "?" (cm_printable).
   int fail(std::string_view message) const;
   int failf(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 

@@ -7,6 +7,7 @@
 
 #include <span>
 
+#include "admin/options.h"
 #include "admin/session.h"
 
 // A sub-command handler: voptind indexes the first argument after the
@@ -19,6 +20,7 @@ struct AdmSubCmd {
   int level;                // 1: listed by -help and -helpall; 2: by -helpall only
   const char* synopsis;     // the first column of the help listing
   const char* description;  // the second column
+  AdmOptsDocFn options = nullptr;  // the sub-command's options, for the manual; null: none
 };
 
 struct AdmSubTable {

@@ -22,7 +22,8 @@ constexpr int ADM_CATEGORY = 4;
 // freed on every way out; where the command line has run its course it is
 // freed through cm_free_context, which reports memory use when asked to.
 int dispatch(AdmSession& s, int argc, char** argv) {
-  TqxPtr context(cm_context(argc, argv, ADM_CATEGORY));
+  std::string problem;
+  TqxPtr context(cm_context(argc, argv, ADM_CATEGORY, &problem));
   if (context == nullptr) return s.fail("Cannot create the session context");
   s.ctx = context.get();
   // Whatever password the INI files, the environment or -Z gave is never
@@ -42,8 +43,12 @@ int dispatch(AdmSession& s, int argc, char** argv) {
     }
   }
 
+  // A server port or limit that was refused: nothing may run with a setting
+  // other than the one given.
+  if (!problem.empty()) return s.fail(problem);
+
   Kut_opt_reset();
-  for (int c; (c = Kut_optget(argc, argv, "VWH:U:Z:")) != -1;) {
+  for (int c; (c = Kut_optget(argc, argv, ADM_GLOBAL_OPTIONS)) != -1;) {
     switch (c) {
       case 'H':
       case 'U':

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+// The global options, as the option parser takes them.
+inline constexpr const char* ADM_GLOBAL_OPTIONS = "VWH:U:Z:";
+
 // The size of the program name buffer, terminating zero included: the base
 // name of argv[0] without its extension, cut to fit.
 constexpr std::size_t ADM_PROGNAME_SIZE = 128;

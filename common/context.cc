@@ -3,12 +3,15 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "common/cm_limits.h"
 #include "common/cm_path.h"
 #include "common/context_settings.h"
 #include "config/cfg_list.h"
@@ -18,16 +21,72 @@
 
 namespace {
 
-// The leading decimal digits of text as a number, 0 when there are none; too
-// many digits stop at the largest word.
-int32_t leading_number(const std::string& text) {
-  int64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    n = n * 10 + (c - '0');
-    if (n > INT32_MAX) return INT32_MAX;
+// The problem sink of the cm_context call in progress, or null.
+std::string* g_problem = nullptr;
+
+// Sets the problem sink for the lifetime of one cm_context call.
+class ProblemScope {
+ public:
+  explicit ProblemScope(std::string* sink) : saved_(g_problem) {
+    if (sink != nullptr) sink->clear();
+    g_problem = sink;
   }
-  return static_cast<int32_t>(n);
+  ~ProblemScope() { g_problem = saved_; }
+  ProblemScope(const ProblemScope&) = delete;
+  ProblemScope& operator=(const ProblemScope&) = delete;
+
+ private:
+  std::string* saved_;
+};
+
+constexpr const char* kPortRule = "a port is a number from 1 to 65535";
+
+// A server port: decimal digits only (surrounding blanks aside), 1 to 65535.
+std::optional<int32_t> port_number(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int32_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 65535) return std::nullopt;
+  return n;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Splits a host value into its host and port parts: "[v6]:port", "[v6]", a
+// bare IPv6 address (two colons or more, no port), or the Part's
+// "host:port" split by Kut_awk. False for an unclosed bracket or text after it.
+bool split_host(const char* value, std::optional<std::string>& host, std::optional<std::string>& port) {
+  std::string_view v = trim_blanks(value);
+  if (!v.empty() && v.front() == '[') {
+    std::size_t close = v.find(']');
+    if (close == std::string_view::npos) return false;
+    host = std::string(v.substr(1, close - 1));
+    std::string_view rest = v.substr(close + 1);
+    if (rest.empty()) return true;
+    if (rest.front() != ':') return false;
+    port = std::string(rest.substr(1));
+    return true;
+  }
+  if (std::count(v.begin(), v.end(), ':') >= 2) {
+    host = std::string(v);
+    return true;
+  }
+  host = Kut_awk(value, 0, ':');
+  port = Kut_awk(value, 1, ':');
+  return true;
+}
+
+bool is_port_field(std::string_view field) {
+  return field == "loginport" || field == "adminport" || field == "xmlport";
 }
 
 void set_text(TqxObj* context, const char* field, const std::string& value) {
@@ -88,16 +147,18 @@ void apply_ini_files(TqxObj* context) {
   if (const char* homedir = Tqx_Get_Char(context, "homedir"); homedir != nullptr) {
     cfg_load(config, cm_path_uini_file(homedir), "LOGIN", "");
   }
-  for (const CmSetting* row = cm_context_settings; row->optkey != nullptr; ++row) {
-    if (row->inikey[0] == '\0') continue;
-    if (const std::string* value = cfg_fetch_attr(config, row->inikey); value != nullptr) {
-      cm_apply_setting(context, *row, CM_SRC_INI, value->c_str());
+  for (const CmSetting* table : {cm_context_settings, cm_limit_settings}) {
+    for (const CmSetting* row = table; row->optkey != nullptr; ++row) {
+      if (row->inikey[0] == '\0') continue;
+      if (const std::string* value = cfg_fetch_attr(config, row->inikey); value != nullptr) {
+        cm_apply_setting(context, *row, CM_SRC_INI, value->c_str());
+      }
     }
   }
 }
 
-void apply_environment(TqxObj* context) {
-  for (const CmSetting* row = cm_context_settings; row->optkey != nullptr; ++row) {
+void apply_environment(TqxObj* context, const CmSetting* table) {
+  for (const CmSetting* row = table; row->optkey != nullptr; ++row) {
     if (row->envvar == nullptr) continue;
     if (const char* value = std::getenv(row->envvar); value != nullptr) {
       cm_apply_setting(context, *row, CM_SRC_ENV, value);
@@ -141,14 +202,30 @@ void apply_command_line(TqxObj* context, int argc, char* const* argv) {
 
 }  // namespace
 
+void cm_context_problem(const std::string& message) {
+  if (g_problem != nullptr && g_problem->empty()) *g_problem = message;
+}
+
 void cm_apply_setting(TqxObj* context, const CmSetting& row, int source, const char* value) {
-  if (row.field != nullptr) Tqx_Set(context, row.field, value);
+  if (row.field != nullptr && is_port_field(row.field)) {
+    std::optional<int32_t> port = port_number(value != nullptr ? value : "");
+    if (!port) {
+      cm_context_problem(std::string("Invalid port \"") + (value != nullptr ? value : "") + "\" for " + row.optkey +
+                         ": " + kPortRule);
+      return;
+    }
+    Tqx_Set_Word(context, row.field, *port);
+  } else if (row.field != nullptr) {
+    Tqx_Set(context, row.field, value);
+  }
   if (row.setter != nullptr) row.setter(context, source, value);
 }
 
 const CmSetting* cm_find_setting(const char* key) {
-  for (const CmSetting* row = cm_context_settings; row->optkey != nullptr; ++row) {
-    if (Kut_strccmpc(row->optkey, key) == 0) return row;
+  for (const CmSetting* table : {cm_context_settings, cm_limit_settings}) {
+    for (const CmSetting* row = table; row->optkey != nullptr; ++row) {
+      if (Kut_strccmpc(row->optkey, key) == 0) return row;
+    }
   }
   return nullptr;
 }
@@ -167,12 +244,23 @@ void cm_set_language(TqxObj* context, int, const char* value) {
 
 void cm_set_host(TqxObj* context, int, const char* value) {
   if (value == nullptr || value[0] == '\0') return;
-  if (std::optional<std::string> host = Kut_awk(value, 0, ':'); host && !host->empty()) {
-    set_text(context, "servhost", *host);
+  std::optional<std::string> host;
+  std::optional<std::string> port;
+  if (!split_host(value, host, port)) {
+    cm_context_problem(std::string("Invalid server address \"") + value + "\": an IPv6 address with a port is written [address]:port");
+    return;
   }
-  if (std::optional<std::string> port = Kut_awk(value, 1, ':'); port && !port->empty()) {
-    int32_t n = leading_number(*port);
-    for (const char* field : {"loginport", "adminport", "xmlport"}) Tqx_Set_Word(context, field, n);
+  std::optional<int32_t> number;
+  if (port && !port->empty()) {
+    number = port_number(*port);
+    if (!number) {
+      cm_context_problem("Invalid port \"" + *port + "\" in \"" + value + "\": " + kPortRule);
+      return;
+    }
+  }
+  if (host && !host->empty()) set_text(context, "servhost", *host);
+  if (number) {
+    for (const char* field : {"loginport", "adminport", "xmlport"}) Tqx_Set_Word(context, field, *number);
   }
 }
 
@@ -194,13 +282,18 @@ void cm_set_stdin(TqxObj*, int, const char* value) { reopen_stream(value, "r", s
 void cm_set_stdout(TqxObj*, int, const char* value) { reopen_stream(value, "w", stdout); }
 void cm_set_stderr(TqxObj*, int, const char* value) { reopen_stream(value, "w", stderr); }
 
-TqxObj* cm_context(int argc, char* const* argv, int category) {
+TqxObj* cm_context(int argc, char* const* argv, int category, std::string* problem) {
+  ProblemScope scope(problem);
   TqxObj* context = Tqx_Build_Obj("obj-contxt");
   if (context == nullptr) return nullptr;
   if (category < 1 || category > 8) category = 0;
   set_defaults(context, argc, argv, category);
+  // The limits' environment variables first as well, so that the size limit
+  // of INI files holds for the INI files read here.
+  apply_environment(context, cm_limit_settings);
   apply_ini_files(context);
-  apply_environment(context);
+  apply_environment(context, cm_context_settings);
+  apply_environment(context, cm_limit_settings);
   apply_command_line(context, argc, argv);
   const char* servhost = Tqx_Get_Char(context, "servhost");
   int local = Kut_host_is_local(servhost != nullptr ? servhost : "");
@@ -224,6 +317,7 @@ std::string cm_who_str(const TqxObj* context) {
   };
   std::string host = text("servhost");
   if (int32_t port = Tqx_Get_Word(context, "loginport"); port >= 1) {
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
     host += ':';
     host += std::to_string(port);
   }

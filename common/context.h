@@ -14,7 +14,18 @@
 // says which client program this is. Returns null when the object cannot be
 // created. Unreadable files, unknown keys and values that do not fit are
 // ignored without a message.
-TqxObj* cm_context(int argc, char* const* argv, int category);
+//
+// A server port that is not a number from 1 to 65535 (in -H host:port, a
+// Hostname value or the LoginPort, AdminPort and XMLPort settings) and a limit
+// setting that cannot be read (cm_limits.h) are refused, never cut or
+// defaulted: the value is not stored, and when `problem` is given it receives
+// a one-line message for the first such setting (it is emptied first), which
+// the program reports before doing anything else.
+TqxObj* cm_context(int argc, char* const* argv, int category, std::string* problem = nullptr);
+
+// Records `message` as the problem of the cm_context call in progress, unless
+// one is recorded already; does nothing outside cm_context. For setters.
+void cm_context_problem(const std::string& message);
 
 // Frees the context (null is ignored). When its dbgmem level is 1 or more, a
 // memory report follows on standard error.
@@ -22,6 +33,7 @@ void cm_free_context(TqxObj* context);
 
 // The who-string: "[logname] clientid@host" when the login name and the
 // client id differ ignoring case, else "clientid@host"; host is servhost,
-// followed by ":" and loginport when loginport is 1 or more. A null context
-// gives the empty string.
+// followed by ":" and loginport when loginport is 1 or more (an IPv6 servhost
+// is then written in brackets, "[::1]:2539"). A null context gives the empty
+// string.
 std::string cm_who_str(const TqxObj* context);

@@ -26,11 +26,13 @@ struct CmSetting {
 extern const CmSetting cm_context_settings[];
 
 // Stores value into the row's field (as text, converted to the field's type),
-// then calls the row's setter with the source.
+// then calls the row's setter with the source. A value for one of the server
+// port fields (loginport, adminport, xmlport) must be a number from 1 to
+// 65535; another is not stored and is reported (cm_context_problem).
 void cm_apply_setting(TqxObj* context, const CmSetting& row, int source, const char* value);
 
-// The first row whose -Z key equals key ignoring case, blanks, "-" and "_", or
-// null.
+// The first row whose -Z key equals key ignoring case, blanks, "-" and "_",
+// in this table and then in the limits' table (cm_limits.h), or null.
 const CmSetting* cm_find_setting(const char* key);
 
 // The setters. An empty value does nothing in all of them.
@@ -38,8 +40,11 @@ const CmSetting* cm_find_setting(const char* key);
 void cm_set_userid(TqxObj* context, int source, const char* value);
 // language = value.
 void cm_set_language(TqxObj* context, int source, const char* value);
-// "host[:port]": servhost from the host part when not empty; the port's leading
-// digits (0 when none) into loginport, adminport and xmlport.
+// "host[:port]": servhost from the host part when not empty; the port, a
+// number from 1 to 65535, into loginport, adminport and xmlport. An IPv6
+// address is given bare ("::1", no port) or in brackets ("[::1]:2539",
+// "[fe80::1%eth0]"). A port that is not such a number, or a bracket that is
+// not closed, changes nothing and is reported (cm_context_problem).
 void cm_set_host(TqxObj* context, int source, const char* value);
 // "key=value;key=value...": each item applied by its -Z key with the same
 // source; items without key or value and unknown keys are skipped.

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/cm_limits.h"
 #include "common/context_settings.h"
+#include "config/ini.h"
 #include "util/kut_env.h"
 
 namespace {
@@ -19,7 +21,8 @@ namespace fs = std::filesystem;
 
 // The environment variables a context reads; each test starts without them.
 const char* const kContextEnv[] = {"ZEMUSER", "ZEMNAME", "ZEMLANG", "ZEMLOCALE", "ZEMTZ", "ZEMDATE",
-                                   "ZEMTIME", "ZEMTEMP", "ZEMHOST", "ZEMOPTS", "ZEMHOME", "TELQOR"};
+                                   "ZEMTIME", "ZEMTEMP", "ZEMHOST", "ZEMOPTS", "ZEMHOME", "TELQOR",
+                                   "ZEMMAXRSP", "ZEMMAXRCV", "ZEMMAXTIME", "ZEMMAXINI"};
 
 // A temporary installation and private directory, and a clean environment
 // that is restored afterwards.
@@ -201,10 +204,17 @@ struct HostCase {
 };
 
 TEST_F(ContextTest, HostSetter) {
+  // A port that is not a number from 1 to 65535 is refused whole, never cut:
+  // nothing changes.
   const HostCase cases[] = {
-      {"fax1:2600", "fax1", 2600}, {":2600", "old", 2600},   {"fax1", "fax1", -1},
-      {"fax1:abc", "fax1", 0},     {" fax2 : 99x", "fax2", 99}, {"", "old", -1},
-      {"fax1:", "fax1", -1},
+      {"fax1:2600", "fax1", 2600}, {":2600", "old", 2600},       {"fax1", "fax1", -1},
+      {"fax1:abc", "old", -1},     {" fax2 : 99x", "old", -1},   {" fax2 : 99 ", "fax2", 99},
+      {"", "old", -1},             {"fax1:", "fax1", -1},        {"fax1:0", "old", -1},
+      {"fax1:65535", "fax1", 65535}, {"fax1:65536", "old", -1},  {"fax1:67075", "old", -1},
+      {"fax1:-5", "old", -1},      {"[::1]:2539", "::1", 2539},  {"[::1]", "::1", -1},
+      {"::1", "::1", -1},          {"fe80::1%eth0", "fe80::1%eth0", -1},
+      {"[fe80::1%eth0]:7", "fe80::1%eth0", 7}, {"[::1]:99999", "old", -1}, {"[::1", "old", -1},
+      {"[::1]x", "old", -1},       {"[]:2600", "old", 2600},
   };
   for (const auto& c : cases) {
     TqxPtr ctx(Tqx_Build_Obj("obj-contxt"));
@@ -215,6 +225,67 @@ TEST_F(ContextTest, HostSetter) {
       EXPECT_EQ(c.port, Tqx_Get_Word(ctx.get(), f)) << c.value << " " << f;
     }
   }
+}
+
+struct ProblemCase {
+  std::vector<std::string> args;
+  const char* ini;  // the caller's INI file, or null
+  const char* expect;
+};
+
+TEST_F(ContextTest, RefusedPortsAreReported) {
+  const ProblemCase cases[] = {
+      {{"tqxadmin", "-H", "127.0.0.1:99999", "list"}, nullptr,
+       "Invalid port \"99999\" in \"127.0.0.1:99999\": a port is a number from 1 to 65535"},
+      {{"tqxadmin", "-H", ":abc"}, nullptr, "Invalid port \"abc\" in \":abc\": a port is a number from 1 to 65535"},
+      {{"tqxadmin", "-Z", "AdminPort=0"}, nullptr, "Invalid port \"0\" for AdminPort: a port is a number from 1 to 65535"},
+      {{"tqxadmin"}, "[LOGIN]\nXMLPort=70000\n", "Invalid port \"70000\" for XMLPort: a port is a number from 1 to 65535"},
+      {{"tqxadmin", "-H", "[::1:2539"}, nullptr,
+       "Invalid server address \"[::1:2539\": an IPv6 address with a port is written [address]:port"},
+      {{"tqxadmin", "-Z", "MaxResponse=lots"}, nullptr,
+       "Invalid value \"lots\" for MaxResponse: a size such as 4096, 64k, 16m or 1g"},
+      {{"tqxadmin", "-Z", "MaxExchange=0"}, nullptr,
+       "Invalid value \"0\" for MaxExchange: a number of seconds from 1 on"},
+      {{"tqxadmin", "-H", "[::1]:2539", "-Z", "AdminPort=2600;MaxResponse=64m"}, nullptr, ""},
+  };
+  for (const ProblemCase& c : cases) {
+    if (c.ini != nullptr) user_ini(c.ini);
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::string problem = "stale";
+    TqxPtr ctx(cm_context(static_cast<int>(args.size()), argv.data(), 4, &problem));
+    ASSERT_NE(nullptr, ctx);
+    EXPECT_EQ(c.expect, problem) << args.back();
+    user_ini("");
+  }
+  cm_limits_reset();
+}
+
+TEST_F(ContextTest, LimitSettings) {
+  setenv("ZEMMAXINI", "2k", 1);
+  TqxPtr ctx = context({"tqxadmin", "-Z", "MaxResponse=64m;MaxRecvFiles=4096;MaxExchange=7"});
+  EXPECT_EQ(std::size_t{64} << 20, cm_limits().max_response);
+  EXPECT_EQ(4096u, cm_limits().max_recv_files);
+  EXPECT_EQ(7, cm_limits().max_exchange);
+  EXPECT_EQ(2048u, cfg_max_file_size());
+  unsetenv("ZEMMAXINI");
+  cm_limits_reset();
+  EXPECT_EQ(std::size_t{1} << 30, cm_limits().max_response);
+  EXPECT_EQ(300, cm_limits().max_exchange);
+  EXPECT_EQ(CFG_MAX_FILE_SIZE, cfg_max_file_size());
+
+  // The INI size limit from the environment holds for the INI files the
+  // context reads itself.
+  const std::string comment = "# " + std::string(500, '-') + "\n";
+  user_ini("[LOGIN]\n" + comment + comment + comment + "UserName=Big File\n");
+  setenv("ZEMMAXINI", "1k", 1);
+  ctx = context({"tqxadmin"});
+  EXPECT_NE("Big File", text(ctx, "username"));
+  unsetenv("ZEMMAXINI");
+  cm_limits_reset();
+  ctx = context({"tqxadmin"});
+  EXPECT_EQ("Big File", text(ctx, "username"));
 }
 
 struct OptionCase {
@@ -313,6 +384,8 @@ TEST(ContextWho, Forms) {
       {"root", "alice", "fax1", 0, "[root] alice@fax1"},
       {"root", "alice", "fax1", -1, "[root] alice@fax1"},
       {"root", "alice", "fax1", 1, "[root] alice@fax1:1"},
+      {"alice", "alice", "::1", 2539, "alice@[::1]:2539"},
+      {"alice", "alice", "::1", -1, "alice@::1"},
       {"", "", "", -1, "@"},
   };
   for (const auto& c : cases) {

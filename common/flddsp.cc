@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/cm_codes.h"
+#include "common/cm_print.h"
 #include "common/flddsp_internal.h"
 #include "config/cfg_list.h"
 #include "util/kut_string.h"
@@ -36,6 +37,7 @@ constexpr ModeRow kModes[] = {
     {"xml", CM_FLD_XML, ' ', 0},
     {"fmt=", CM_FLD_FMT, ' ', 0},
     {"tpl=", CM_FLD_TPL, ' ', 0},
+    {"json", CM_FLD_JSON, ' ', 0},
 };
 
 void set_mode(CmFldDsp* fd, const ModeRow& row) {
@@ -93,10 +95,13 @@ void set_pairs(CmFldDsp* fd, std::string_view arg) {
   }
 }
 
-bool has_header(int mode) {
+// The modes whose output is plain text for people; they have a header line.
+bool is_plain(int mode) {
   return mode == CM_FLD_FMT || mode == CM_FLD_CSV || mode == CM_FLD_PIPE || mode == CM_FLD_TAB ||
          mode == CM_FLD_TPL;
 }
+
+bool has_header(int mode) { return is_plain(mode); }
 
 bool names_values(int mode) {
   return mode == CM_FLD_TAG || mode == CM_FLD_EVAL || mode == CM_FLD_TCL;
@@ -241,21 +246,54 @@ int cm_flddsp_validate(CmFldDsp* fd, const TqxObj* masterlist, std::string& err)
 }
 
 void cm_flddsp_list_beg(CmFldSink out, CmFldDsp* fd) {
-  if (fd == nullptr || fd->mode != CM_FLD_XML) return;
+  if (fd == nullptr) return;
+  if (fd->mode == CM_FLD_JSON) {
+    fd->in_list = true;
+    fd->list_items = 0;
+    out.write("[");
+    return;
+  }
+  if (fd->mode != CM_FLD_XML) return;
   fd->in_list = true;
   xml_save_prolog();
   out.write("<obj-list>\n");
 }
 
 void cm_flddsp_list_end(CmFldSink out, CmFldDsp* fd) {
-  if (fd == nullptr || fd->mode != CM_FLD_XML) return;
+  if (fd == nullptr) return;
+  if (fd->mode == CM_FLD_JSON) {
+    fd->in_list = false;
+    out.write(fd->list_items > 0 ? "\n]\n" : "]\n");
+    return;
+  }
+  if (fd->mode != CM_FLD_XML) return;
   fd->in_list = false;
   out.write("</obj-list>\n");
   xml_save_epilog();
 }
 
+namespace {
+
+// One object in mode json: an element of the open array, or a line of its own.
+void output_json(CmFldSink out, CmFldDsp* fd, const TqxObj* obj) {
+  std::string members;
+  json_members(members, obj, fd->fields.get());
+  if (fd->hook) fd->hook(*fd, obj, &members, nullptr);
+  std::string text;
+  if (fd->in_list) text = fd->list_items++ == 0 ? "\n" : ",\n";
+  text += '{';
+  text += members;
+  text += '}';
+  if (!fd->in_list) text += '\n';
+  out.write(text);
+}
+
+}  // namespace
+
 void cm_flddsp_output(CmFldSink out, CmFldDsp* fd, const TqxObj* obj) {
   if (fd == nullptr || obj == nullptr) return;
+  // No pages and no header line: the output is one JSON text.
+  if (fd->mode == CM_FLD_JSON) return output_json(out, fd, obj);
   bool first = fd->rec_count == 0;
   ++fd->rec_count;
   if (fd->recs_per_page > 0 && fd->rec_count > fd->recs_per_page) {
@@ -307,6 +345,9 @@ void cm_flddsp_output(CmFldSink out, CmFldDsp* fd, const TqxObj* obj) {
   }
   if (fd->hook) fd->hook(*fd, obj, &line, nullptr);
   cap(line);
+  // The plain modes are read by people: the server's texts may not drive
+  // their terminal. The machine modes keep their own escaping.
+  if (is_plain(fd->mode)) cm_make_printable(line);
   line += '\n';
   out.write(line);
 }
@@ -344,9 +385,25 @@ void cm_flddsp_add_tag(const CmFldDsp* fd, std::string& line, std::string_view n
       put_escaped(line, v, kTclSpecials);
       put(line, '"');
       break;
+    case CM_FLD_JSON: {
+      std::string text;
+      cm_json_string(text, v);
+      json_member(line, name, text);
+      break;
+    }
     default:
       break;
   }
+}
+
+void cm_flddsp_add_json(const CmFldDsp* fd, std::string& line, std::string_view name,
+                        std::string_view json) {
+  if (fd == nullptr || fd->mode != CM_FLD_JSON || name.empty()) return;
+  json_member(line, name, json);
+}
+
+bool cm_flddsp_wants_help(std::string_view tags, const TqxObj* masterlist) {
+  return same(trim(tags), "help") && cm_fld_find(masterlist, "help") == nullptr;
 }
 
 namespace {

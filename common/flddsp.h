@@ -2,7 +2,7 @@
 //
 // A listing is described by a field display object (CmFldDsp): which fields
 // to show, named by their user-facing tag names; the output mode (a printf-like
-// format, a template, delimited values, shell or Tcl assignments, XML); the
+// format, a template, delimited values, shell or Tcl assignments, XML, JSON); the
 // header, paging and the language of time texts. Handlers fill it from their
 // defaults and the user's output options, then print one object at a time.
 //
@@ -13,7 +13,8 @@
 // the master list, "ign" for an empty column.
 //
 // One formatted record is at most CM_FLD_LINE_MAX characters; anything
-// longer is cut there. Output goes to the stream or string the caller gives;
+// longer is cut there (except in mode json, where a cut record would not be
+// JSON any more). Output goes to the stream or string the caller gives;
 // nothing here decides an exit status.
 #pragma once
 
@@ -48,6 +49,7 @@ enum CmFldMode : int {
   CM_FLD_TCL = 7,
   CM_FLD_XML = 8,
   CM_FLD_TPL = 9,
+  CM_FLD_JSON = 10,
 };
 
 // Where output goes: a stream or a string (appended to).
@@ -67,7 +69,9 @@ struct CmFldDsp;
 // Per-object hook: called after an object is formatted and before it is
 // printed, with the line (modes other than xml; may be appended to up to
 // CM_FLD_LINE_MAX) or, in mode xml, the element group built for the object
-// (items may be added). The other pointer is null.
+// (items may be added). The other pointer is null. In mode json the line
+// holds the object's members without the braces; cm_flddsp_add_tag and
+// cm_flddsp_add_json append members to it.
 using CmFldHook = std::function<void(CmFldDsp& fd, const TqxObj* obj, std::string* line,
                                      XdNode* group)>;
 
@@ -87,7 +91,8 @@ struct CmFldDsp {
   int32_t language = 0;                     // language id for time texts
   bool header_on = false;
   bool header_set = false;                  // the user decided about the header
-  bool in_list = false;                     // an XML list element is open
+  bool in_list = false;                     // an XML list element or JSON array is open
+  int list_items = 0;                       // objects written into the open JSON array
   CmFldHook hook;
 };
 
@@ -118,7 +123,8 @@ int cm_flddsp_ini(CmFldDsp* fd, const CfgList& config, std::string& err);
 int cm_flddsp_validate(CmFldDsp* fd, const TqxObj* masterlist, std::string& err);
 
 // Bracket a listing; in mode xml they open and close an "obj-list" element,
-// in other modes they do nothing.
+// in mode json a JSON array (one object a line), in other modes they do
+// nothing. Without them mode json writes one object.
 void cm_flddsp_list_beg(CmFldSink out, CmFldDsp* fd);
 void cm_flddsp_list_end(CmFldSink out, CmFldDsp* fd);
 
@@ -132,9 +138,18 @@ void cm_flddsp_output(CmFldSink out, CmFldDsp* fd, const TqxObj* obj);
 void cm_flddsp_add_tag(const CmFldDsp* fd, std::string& line, std::string_view name,
                        const char* value);
 
+// Appends one member with a ready JSON value (mode json only; nothing in
+// other modes or for an empty name).
+void cm_flddsp_add_json(const CmFldDsp* fd, std::string& line, std::string_view name,
+                        std::string_view json);
+
 // Prints the tag help listing of the master list.
 void cm_flddsp_help(CmFldSink out, const CmFldDsp* fd, const TqxObj* masterlist,
                     bool withtypes);
+
+// True when the tag names ask for the tag help: they are the word "help"
+// (any case) and the master list has no tag of that name.
+bool cm_flddsp_wants_help(std::string_view tags, const TqxObj* masterlist);
 
 // 1 when name is letters, digits and "_", not empty and not starting with a
 // digit; such names are safe as shell and Tcl variable names.
@@ -204,6 +219,17 @@ int cm_fld_obj_to_tcl(std::string& buf, const TqxObj* obj, const TqxObj* list);
 // The format with each directive replaced by the next field.
 int cm_fld_obj_to_fmt(std::string& buf, const TqxObj* obj, const TqxObj* list,
                       std::string_view format, int32_t language);
+// One JSON object: per entry (except "ign" columns and repeated names) the
+// tag name and the value by the entry's type: word and long as numbers, bool
+// as true or false, time as ISO 8601 local time with its UTC offset ("now"
+// for 0), text and enumeration names as strings; an unset value is null.
+// Not cut at CM_FLD_LINE_MAX.
+int cm_fld_obj_to_json(std::string& buf, const TqxObj* obj, const TqxObj* list);
+// Appends text as a JSON string: each byte is a Latin-1 character, written
+// as UTF-8, with the escapes JSON needs.
+void cm_json_string(std::string& buf, std::string_view text);
+// Seconds as ISO 8601 local time with the UTC offset, "2026-01-06T02:00:00+01:00".
+std::string cm_json_time(int32_t t);
 // The template with each ${tag,flags:default} reference replaced; -1 for a
 // null list.
 int cm_fld_obj_to_tpl(std::string& buf, const TqxObj* obj, const TqxObj* list,

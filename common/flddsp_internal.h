@@ -58,6 +58,13 @@ void put_escaped(std::string& buf, std::string_view value, std::string_view spec
 // ends a value from one inside it.
 void put_delimited(std::string& buf, std::string_view value, bool quoted);
 
+// The members of one object in mode json, without the braces (see
+// cm_fld_obj_to_json).
+void json_members(std::string& buf, const TqxObj* obj, const TqxObj* list);
+
+// Appends one member "name":value, with a comma before it unless buf is empty.
+void json_member(std::string& buf, std::string_view name, std::string_view json);
+
 // The characters escaped inside double quotes in modes tag and eval, and tcl.
 inline constexpr std::string_view kEvalSpecials = "\\`\"$";
 inline constexpr std::string_view kTclSpecials = "\\[]\"$";

@@ -130,6 +130,29 @@ TEST(FldDspOutput, EveryMode) {
   }
 }
 
+// Text from the server may not drive a terminal: the plain modes show its
+// control characters as "?", the machine modes keep their own escaping.
+TEST(FldDspOutput, ControlCharactersInPlainModes) {
+  TqxPtr dev = device("fax1", "bad\rnews\x1b[2J\x9b" "31m\x7f\tend");
+  struct Case {
+    const char* mode;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"csv", "\"bad?news?[2J?31m?\tend\"\n"},
+      {"pipe", "bad?news?[2J?31m?\tend\n"},
+      {"fmt=%s", "bad?news?[2J?31m?\tend\n"},
+      {"tpl=${dsc}", "bad?news?[2J?31m?\tend\n"},
+      {"eval", "dsc=\"bad\rnews\x1b[2J\x9b" "31m\x7f\tend\"\n"},
+      {"xml", "<obj-dstat>\n\t<dsc>bad&#x0d;news^[[2J&#155;31m^?&#x09;end</dsc>\n</obj-dstat>\n"},
+  };
+  for (const Case& c : cases) {
+    Display d({{'F', c.mode}, {'f', "dsc"}});
+    ASSERT_EQ("", d.err) << c.mode;
+    EXPECT_EQ(c.out, d.one(dev.get())) << c.mode;
+  }
+}
+
 TEST(FldDspOutput, XmlListBrackets) {
   TqxPtr a = device("fax1", "");
   TqxPtr b = device("fax2", "");

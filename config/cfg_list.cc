@@ -1,6 +1,8 @@
 #include "config/cfg_list.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "util/kut_number.h"
 #include "util/kut_string.h"
@@ -25,20 +27,33 @@ int64_t decimal(std::string_view s) {
   return static_cast<int64_t>(negative ? 0 - v : v);
 }
 
-// The entry of that name, put at the front of the list when it is new.
-CfgEnt& find_or_add(CfgList& list, std::string_view name) {
-  if (CfgEnt* e = cfg_find_attr(list, name)) return *e;
-  list.push_front(CfgEnt{std::string(name), std::nullopt, std::nullopt});
-  return list.front();
+// A name lowered as Kut_strccmp compares it.
+std::string fold(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
 }
 
-// Merges a section into the list, as values or as default values. The
-// table's values are already free of the leading "!".
+// Merges a section into the list, as values or as default values; entries new
+// to the list go to its front. The table's values are already free of the
+// leading "!". The list's entries are found through an index, so that a large
+// section merges in time proportional to its size.
 void merge(CfgList& list, const CfgSection* section, bool as_default) {
   if (section == nullptr) return;
+  std::unordered_map<std::string, CfgEnt*> index;
+  index.reserve(list.size() + section->entries.size());
+  // Back to front, so that the first of equal names (the one cfg_find_attr
+  // finds) is the one indexed.
+  for (auto it = list.rbegin(); it != list.rend(); ++it) index[fold(it->name)] = &*it;
   for (const CfgEnt& e : section->entries) {
-    CfgEnt& to = find_or_add(list, e.name);
-    (as_default ? to.deflt : to.value) = e.value;
+    CfgEnt*& to = index[fold(e.name)];
+    if (to == nullptr) {
+      list.push_front(CfgEnt{e.name, std::nullopt, std::nullopt});
+      to = &list.front();
+    }
+    (as_default ? to->deflt : to->value) = e.value;
   }
 }
 

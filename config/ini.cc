@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "util/errno_text.h"
 #include "util/kut_path.h"
@@ -48,8 +51,57 @@ std::string_view section_name(std::string_view name) {
 
 bool same_name(std::string_view a, std::string_view b) { return Kut_strccmp(cut(a), cut(b)) == 0; }
 
+std::size_t g_max_file_size = CFG_MAX_FILE_SIZE;
+
+// A name as the index knows it: cut and lowered as same_name compares.
+std::string fold(std::string_view name) {
+  std::string key(cut(name));
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+// The index of a table being read, beside the kept file order: sections by
+// name and instance, and each section's entries by name, so that reading a
+// file takes time in proportion to its size.
+class TableIndex {
+ public:
+  explicit TableIndex(CfgTbl& tbl) : tbl_(tbl) {}
+
+  // cfg_add_obj, found through the index.
+  CfgSection& section(std::string_view name, std::string_view instance) {
+    std::string key = fold(section_name(name));
+    key += '\n';
+    key += fold(header_part(instance));
+    auto [it, added] = sections_.try_emplace(std::move(key), nullptr);
+    if (added) {
+      tbl_.push_back(CfgSection{std::string(section_name(name)), std::string(header_part(instance)), {}});
+      it->second = &tbl_.back();
+    }
+    return *it->second;
+  }
+
+  // cfg_add_ent with a value, found through the index.
+  void entry(CfgSection& section, std::string_view name, std::string_view value) {
+    auto& entries = entries_[&section];
+    auto [it, added] = entries.try_emplace(fold(name), section.entries.end());
+    if (added) {
+      section.entries.push_back(CfgEnt{std::string(cut(name)), std::string(value), std::nullopt});
+      it->second = std::prev(section.entries.end());
+    } else {
+      it->second->value = std::string(value);
+    }
+  }
+
+ private:
+  CfgTbl& tbl_;
+  std::unordered_map<std::string, CfgSection*> sections_;
+  std::unordered_map<const CfgSection*, std::unordered_map<std::string, CfgList::iterator>> entries_;
+};
+
 // Parses one line into the table. false when the line is not INI syntax.
-bool parse_line(std::string_view line, CfgTbl& tbl, CfgSection*& current) {
+bool parse_line(std::string_view line, TableIndex& index, CfgSection*& current) {
   line = trim(line);
   if (line.empty() || line[0] == '#' || line[0] == ';') return true;
   if (line[0] == '[') {
@@ -59,7 +111,7 @@ bool parse_line(std::string_view line, CfgTbl& tbl, CfgSection*& current) {
     std::size_t colon = inner.find(':');
     std::string_view name = trim(inner.substr(0, colon));
     std::string_view instance = colon == std::string_view::npos ? std::string_view() : trim(inner.substr(colon + 1));
-    current = &cfg_add_obj(tbl, name, instance);
+    current = &index.section(name, instance);
     return true;
   }
   if (current == nullptr) return false;
@@ -69,20 +121,74 @@ bool parse_line(std::string_view line, CfgTbl& tbl, CfgSection*& current) {
   std::string_view name = unquote(trim(line.substr(0, eq)));
   std::string_view value = unquote(trim(line.substr(eq + 1)));
   if (!value.empty() && value[0] == '!') value.remove_prefix(1);
-  cfg_add_ent(*current, name, value);
+  index.entry(*current, name, value);
   return true;
+}
+
+enum class LineRead { line, end, too_long, too_big };
+
+// Reads the next line, without its line feed, into `line`, which never holds
+// more than CFG_LINELEN + 1 bytes: a line longer than that is reported as
+// soon as that is known, without the rest of it being read. `total` counts
+// the bytes read from the stream, which may not pass the file size limit.
+LineRead next_line(std::FILE* in, std::string& line, std::size_t& total) {
+  line.clear();
+  bool any = false;
+  for (int c; (c = getc_unlocked(in)) != EOF;) {
+    any = true;
+    if (++total > g_max_file_size) return LineRead::too_big;
+    if (c == '\n') return LineRead::line;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > CFG_LINELEN) return LineRead::too_long;
+  }
+  return any ? LineRead::line : LineRead::end;
+}
+
+CfgReadResult unreadable(int error) {
+  CfgReadResult result;
+  result.end = CfgReadEnd::unreadable;
+  result.error = error;
+  return result;
 }
 
 }  // namespace
 
+std::size_t cfg_max_file_size() { return g_max_file_size; }
+
+void cfg_set_max_file_size(std::size_t bytes) { g_max_file_size = bytes > 0 ? bytes : CFG_MAX_FILE_SIZE; }
+
 CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl) {
   tbl.clear();
-  FilePtr in(std::fopen(path.c_str(), "r"));
+  // Without blocking: opening a FIFO for reading would wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      CfgReadResult result;
+      result.end = CfgReadEnd::missing;
+      result.error = errno;
+      return result;
+    }
+    return unreadable(errno);
+  }
+  struct stat st;
+  int problem = 0;
+  if (::fstat(fd, &st) != 0) {
+    problem = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = EINVAL;  // a FIFO, device or socket is no INI file
+  } else if (static_cast<std::uintmax_t>(st.st_size) > g_max_file_size) {
+    problem = EFBIG;
+  } else {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) problem = errno;
+  }
+  FilePtr in(problem == 0 ? ::fdopen(fd, "r") : nullptr);
   if (!in) {
-    CfgReadResult result;
-    result.end = errno == ENOENT ? CfgReadEnd::missing : CfgReadEnd::unreadable;
-    result.error = errno;
-    return result;
+    if (problem == 0) problem = errno;
+    ::close(fd);
+    return unreadable(problem);
   }
   return cfg_read_stream(in.get(), tbl);
 }
@@ -91,29 +197,27 @@ CfgReadResult cfg_read_stream(std::FILE* in, CfgTbl& tbl) {
   tbl.clear();
   CfgReadResult result;
   CfgSection* current = nullptr;
-  struct LineBuf {
-    char* data = nullptr;
-    std::size_t cap = 0;
-    ~LineBuf() { std::free(data); }
-  } buf;
-  ssize_t len;
+  TableIndex index(tbl);
+  std::string line;
+  line.reserve(CFG_LINELEN + 1);
+  std::size_t total = 0;
   errno = 0;
-  while ((len = getline(&buf.data, &buf.cap, in)) >= 0) {
+  for (;;) {
+    LineRead got = next_line(in, line, total);
+    if (got == LineRead::end) break;
+    if (got == LineRead::too_big) {
+      tbl.clear();
+      return unreadable(EFBIG);
+    }
     ++result.line;
-    std::string_view line(buf.data, static_cast<std::size_t>(len));
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     // An over-long line or one with a zero byte cannot be kept exactly.
-    bool fits = line.size() <= CFG_LINELEN && line.find('\0') == std::string_view::npos;
-    if (!fits || !parse_line(line, tbl, current)) {
+    bool fits = got == LineRead::line && line.find('\0') == std::string::npos;
+    if (!fits || !parse_line(line, index, current)) {
       result.end = CfgReadEnd::stopped;
       return result;
     }
   }
-  if (std::ferror(in)) {
-    result.end = CfgReadEnd::unreadable;
-    result.error = errno ? errno : EIO;
-    return result;
-  }
+  if (std::ferror(in)) return unreadable(errno ? errno : EIO);
   result.line = 0;
   return result;
 }

@@ -17,6 +17,13 @@
 inline constexpr std::size_t CFG_NAMELEN = 23;
 // Longest line of an INI file, without its line end.
 inline constexpr std::size_t CFG_LINELEN = 1048;
+// The largest INI file read unless the program sets another limit.
+inline constexpr std::size_t CFG_MAX_FILE_SIZE = std::size_t{16} << 20;
+
+// The size limit of INI files in force: a larger file is not read.
+std::size_t cfg_max_file_size();
+// Sets it (0 restores CFG_MAX_FILE_SIZE).
+void cfg_set_max_file_size(std::size_t bytes);
 
 // One entry of a section or of a merged list.
 struct CfgEnt {
@@ -54,9 +61,20 @@ struct CfgReadResult {
 
 // Reads the file at path into tbl (which it replaces) and tells how reading
 // ended. Whatever ends the reading, tbl holds what was read up to there.
+//
+// Only a regular file is read: it is opened without blocking and checked
+// before anything is read, so that a FIFO, a device or a directory (also
+// behind a link) is unreadable (EISDIR for a directory, EINVAL otherwise) and
+// gives an empty table, as a missing file does. A file larger than
+// cfg_max_file_size() is unreadable with EFBIG and gives an empty table too.
+// Reading takes time in proportion to the file, however many sections and
+// entries it has.
 CfgReadResult cfg_read_tbl(const std::string& path, CfgTbl& tbl);
 
-// As cfg_read_tbl, from an open stream (never "missing").
+// As cfg_read_tbl, from an open stream (never "missing"). A line is held in
+// at most CFG_LINELEN + 1 bytes: a longer line ends the reading (stopped)
+// without the rest of it being kept, and more than cfg_max_file_size() bytes
+// make the stream unreadable (EFBIG).
 CfgReadResult cfg_read_stream(std::FILE* in, CfgTbl& tbl);
 
 // The table of the file at path; empty for a missing or unreadable file.

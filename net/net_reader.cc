@@ -32,11 +32,20 @@ bool dup_fd(const UniqueFd& fd, UniqueFd& out) {
   return static_cast<bool>(out);
 }
 
+// One receive within the reader's time-out, cut short at its deadline.
+int receive(NetReader& r, std::span<char> bytes, std::string& err) {
+  if (net_expired(r.deadline)) return tcp_rd_expired(r.sock.get(), err);
+  return tcp_rd_recv(r.sock.get(), bytes, net_wait_left(r.recv_timeout, r.deadline), err);
+}
+
 }  // namespace
 
 std::unique_ptr<NetReader> net_rd_make(const NetSettings& settings, std::string& err) {
   std::unique_ptr<NetReader> r = make_reader(err);
-  if (r) r->recv_timeout = settings.recv_timeout;
+  if (r) {
+    r->recv_timeout = settings.recv_timeout;
+    r->deadline = settings.deadline;
+  }
   return r;
 }
 
@@ -61,7 +70,7 @@ int net_rd_getbuf(NetReader& r, std::span<char> bytes, std::string& err) {
     r.pos += static_cast<int>(n);
     return static_cast<int>(n);
   }
-  return tcp_rd_recv(r.sock.get(), bytes, r.recv_timeout, err);
+  return receive(r, bytes, err);
 }
 
 int net_rd_getline(NetReader& r, std::string& line, size_t size, std::string& err) {
@@ -69,7 +78,7 @@ int net_rd_getline(NetReader& r, std::string& line, size_t size, std::string& er
   while (line.size() + 1 < size) {
     if (r.pos == r.count) {
       r.pos = r.count = 0;
-      int n = tcp_rd_recv(r.sock.get(), std::span<char>(r.buf.data(), r.chunk), r.recv_timeout, err);
+      int n = receive(r, std::span<char>(r.buf.data(), r.chunk), err);
       if (n <= 0) return -1;
       r.count = n;
     }
@@ -132,6 +141,7 @@ std::unique_ptr<NetReader> net_rd_dupe(const NetReader& r, std::string& err) {
   d->peer = r.peer;
   d->chunk = r.chunk;
   d->recv_timeout = r.recv_timeout;
+  d->deadline = r.deadline;
   d->buf = r.buf;
   return d;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,11 +28,13 @@ struct NetReader {
   std::string peer;      // peer of the accepted connection, dotted, at most 63 characters
   int chunk = kNetBufCap;  // how many bytes one refill asks for
   std::chrono::milliseconds recv_timeout{30'000};
+  std::optional<NetClock::time_point> deadline;  // end of the whole exchange, when set
   std::array<char, kNetBufCap> buf;
 };
 
 // An empty reader: no sockets, empty buffer, chunk 16,384, the receive
-// time-out of `settings`. Returns null with "No memory" (errno ENOMEM).
+// time-out and deadline of `settings`. Returns null with "No memory" (errno
+// ENOMEM).
 std::unique_ptr<NetReader> net_rd_make(const NetSettings& settings, std::string& err);
 
 // Gives the reader a connected socket (for example the one a writer opened),
@@ -46,7 +49,9 @@ void net_rd_attach(NetReader& r, UniqueFd sock, int local_port);
 // first, otherwise one receive of at most bytes.size() bytes straight into
 // `bytes`. Returns the number of bytes; 0 at the end of the stream (`err` then
 // holds "EOF from recv on socket %d"); -1 with `err` set on failure or when
-// nothing arrived within the receive time-out ("Select on socket %d timed out").
+// nothing arrived within the receive time-out or before the deadline, and
+// whenever the deadline has passed ("Select on socket %d timed out"), so that
+// a peer that never stops sending cannot hold the reader.
 int net_rd_getbuf(NetReader& r, std::span<char> bytes, std::string& err);
 
 // Sets `line` to the bytes up to and including the next line feed, or to

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+
+using NetClock = std::chrono::steady_clock;
 
 struct NetSettings {
   int outport = 0;   // first local source port; below 1 the system chooses
@@ -19,7 +22,22 @@ struct NetSettings {
   int write_waits = 30;
   // Pause before another try after ENOSR from socket() or a refused connect.
   std::chrono::milliseconds retry_wait{50};
+  // How long opening a connection may take, the retries after refusals
+  // included; the kernel alone would wait minutes for a silent host.
+  std::chrono::milliseconds connect_timeout{30'000};
+  // When set, the moment by which the whole exchange (connect, send and
+  // receive) must be over: every wait above is cut short at it, and a step
+  // that starts after it fails with that step's time-out message.
+  std::optional<NetClock::time_point> deadline;
 };
+
+// The part of `step` that is left before `deadline` (all of it when there is
+// none); never negative.
+std::chrono::milliseconds net_wait_left(std::chrono::milliseconds step,
+                                        const std::optional<NetClock::time_point>& deadline);
+
+// True when `deadline` is set and has passed.
+bool net_expired(const std::optional<NetClock::time_point>& deadline);
 
 // Switches both sides' traces to the levels in `settings`.
 void net_set_debug(const NetSettings& settings);

@@ -1,18 +1,28 @@
-// Address lookups of the socket layer: names to dotted IPv4 addresses, the
-// peer of a connection, and the host's IPv4 interfaces.
+// Address lookups of the socket layer: names to numeric addresses, the peer
+// of a connection, and the host's IPv4 interfaces.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Sets `out` to the dotted IPv4 address of `host`: a dotted address is copied,
-// a name is resolved and its first address taken. Returns 0, or -1 with `err`
-// set: "No hostname supplied" (empty host, errno EINVAL) or
-// "Cannot get host address for %s".
+// Sets `out` to the numeric address of `host`: a dotted IPv4 address or an
+// IPv6 address (with an optional "%scope") is copied; a name is resolved and
+// its first IPv4 address taken, or its first IPv6 address when it has no IPv4
+// one. Returns 0, or -1 with `err` set: "No hostname supplied" (empty host,
+// errno EINVAL) or "Cannot get host address for %s".
 int tcp_ip_address(std::string_view host, std::string& out, std::string& err);
 
-// Sets `out` to the dotted address of the socket's peer. Returns 0, or -1
+// Fills `out` with the socket address of the numeric address `ip` (dotted
+// IPv4 or IPv6 text) and `port`. False when `ip` is neither.
+bool tcp_sockaddr(const std::string& ip, int port, sockaddr_storage& out, socklen_t& len);
+
+// The numeric text of an IPv4 or IPv6 socket address ("" for another family).
+std::string tcp_addr_text(const sockaddr* addr);
+
+// Sets `out` to the numeric address of the socket's peer. Returns 0, or -1
 // ("Cannot get peername: %s").
 int tcp_peername(int sock, std::string& out, std::string& err);
 

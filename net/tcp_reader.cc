@@ -56,11 +56,7 @@ int tcp_rd_recv(int sock, std::span<char> bytes, std::chrono::milliseconds timeo
     do {
       n = sock < 0 ? (errno = EBADF, -1) : wait_readable(sock, static_cast<int>(timeout.count()));
     } while (n < 0 && errno == EINTR);
-    if (n == 0) {
-      err = tcp_fmt("Select on socket %d timed out", sock);
-      trace_fail("recv", err);
-      return -1;
-    }
+    if (n == 0) return tcp_rd_expired(sock, err);
     if (n < 0) {
       err = tcp_fmt("Select error on socket %d: %s", sock, tcp_sys_errstr().c_str());
       trace_fail("recv", err);
@@ -82,6 +78,12 @@ int tcp_rd_recv(int sock, std::span<char> bytes, std::chrono::milliseconds timeo
   }
   tcp_trace_data(TraceSide::read, bytes.first(static_cast<size_t>(got)));
   return static_cast<int>(got);
+}
+
+int tcp_rd_expired(int sock, std::string& err) {
+  err = tcp_fmt("Select on socket %d timed out", sock);
+  trace_fail("recv", err);
+  return -1;
 }
 
 int tcp_rd_buflen(int sock, std::string& err) {

@@ -15,6 +15,10 @@
 // "Recv error on socket %d: %s".
 int tcp_rd_recv(int sock, std::span<char> bytes, std::chrono::milliseconds timeout, std::string& err);
 
+// The failure of a receive whose time has run out before it began: -1 with
+// "Select on socket %d timed out" in `err`, traced as a failed receive.
+int tcp_rd_expired(int sock, std::string& err);
+
 // The socket's receive buffer size, or -1 ("Cannot get recv buflen for socket %d: %s").
 int tcp_rd_buflen(int sock, std::string& err);
 

@@ -1,12 +1,16 @@
 #include "net/tcp_writer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include "net/tcp_addr.h"
 #include "net/tcp_trace.h"
 #include "net/tcp_util.h"
 
@@ -20,30 +24,54 @@ int fail(std::string& err, std::string message) {
   return -1;
 }
 
-// After an interrupted connect the connection goes on in the background: wait
-// for it to finish and return its outcome as connect() would (0, or -1 with errno).
-int finish_connect(int sock) {
-  pollfd pfd{sock, POLLOUT, 0};
-  int n;
-  do {
-    n = ::poll(&pfd, 1, -1);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return -1;
+bool set_blocking(int sock, bool blocking) {
+  int flags = ::fcntl(sock, F_GETFL);
+  if (flags < 0) return false;
+  flags = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+  return ::fcntl(sock, F_SETFL, flags) == 0;
+}
+
+// Connects the non-blocking socket, waiting for the connection to complete
+// until `until`. Returns connect()'s outcome: 0, or -1 with errno (ETIMEDOUT
+// when the time ran out).
+int connect_until(int sock, const sockaddr* addr, socklen_t len, NetClock::time_point until) {
+  if (::connect(sock, addr, len) == 0) return 0;
+  // EINPROGRESS, or EINTR: the connection goes on in the background either
+  // way; wait for its outcome.
+  if (errno != EINPROGRESS && errno != EINTR) return -1;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - NetClock::now()).count();
+    if (left <= 0) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    pollfd pfd{sock, POLLOUT, 0};
+    int n = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, INT32_MAX)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n > 0) break;
+  }
   int so_error = 0;
-  socklen_t len = sizeof so_error;
-  if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &so_error, &len) < 0) return -1;
+  socklen_t so_len = sizeof so_error;
+  if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &so_error, &so_len) < 0) return -1;
   if (so_error == 0) return 0;
   errno = so_error;
   return -1;
 }
 
-// Binds `sock` to local_ip and the first free port of the range.
-bool bind_source_port(int sock, const std::string& local_ip, const NetSettings& s) {
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  if (::inet_pton(AF_INET, local_ip.c_str(), &local.sin_addr) != 1) {
+// Binds `sock` to local_ip (or to the any-address of `family` when local_ip
+// is of another family) and the first free port of the range.
+bool bind_source_port(int sock, int family, const std::string& local_ip, const NetSettings& s) {
+  sockaddr_storage local{};
+  socklen_t len = 0;
+  if (!tcp_sockaddr(local_ip, 0, local, len)) {
     errno = EINVAL;
     return false;
+  }
+  if (local.ss_family != family) {
+    local = sockaddr_storage{};
+    local.ss_family = static_cast<sa_family_t>(family);
+    len = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
   }
   int attempts = s.outrange < 2 ? 1 : s.outrange;
   for (int i = 0; i < attempts; ++i) {
@@ -52,11 +80,41 @@ bool bind_source_port(int sock, const std::string& local_ip, const NetSettings& 
       errno = EADDRINUSE;
       return false;
     }
-    local.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) return true;
+    const uint16_t net_port = htons(static_cast<uint16_t>(port));
+    if (family == AF_INET6) {
+      reinterpret_cast<sockaddr_in6*>(&local)->sin6_port = net_port;
+    } else {
+      reinterpret_cast<sockaddr_in*>(&local)->sin_port = net_port;
+    }
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&local), len) == 0) return true;
     if (errno != EADDRINUSE) return false;
   }
   return false;
+}
+
+int local_port_of(const sockaddr_storage& a) {
+  if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port);
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
+}
+
+// A new non-blocking stream socket of `family`, bound to the source port
+// range when one is asked for; an empty one with `err` set.
+UniqueFd new_socket(int family, const std::string& local_ip, const NetSettings& settings, std::string& err) {
+  UniqueFd sock;
+  for (int attempt = 0;; ++attempt) {
+    sock.reset(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (sock) break;
+    if (errno != ENOSR || attempt == kMoreTries) {
+      fail(err, "Cannot open socket: " + tcp_sys_errstr());
+      return {};
+    }
+    tcp_sleep(settings.retry_wait);
+  }
+  if (!local_ip.empty() && settings.outport >= 1 && !bind_source_port(sock.get(), family, local_ip, settings)) {
+    fail(err, "Cannot bind socket: " + tcp_sys_errstr());
+    return {};
+  }
+  return sock;
 }
 
 }  // namespace
@@ -68,34 +126,25 @@ UniqueFd tcp_wr_open(const std::string& host_ip, int port, const std::string& lo
     fail(err, "No host address supplied");
     return {};
   }
-  sockaddr_in remote{};
-  remote.sin_family = AF_INET;
-  remote.sin_port = htons(static_cast<uint16_t>(port));
-  if (::inet_pton(AF_INET, host_ip.c_str(), &remote.sin_addr) != 1) {
+  sockaddr_storage remote{};
+  socklen_t remote_len = 0;
+  if (!tcp_sockaddr(host_ip, port, remote, remote_len)) {
     errno = EINVAL;
     fail(err, tcp_fmt("Invalid host IP %s", host_ip.c_str()));
     return {};
   }
+  const int family = remote.ss_family;
 
+  // One bound for the connection, the retries included: the connect time-out,
+  // cut at the exchange's deadline.
+  const NetClock::time_point until = NetClock::now() + net_wait_left(settings.connect_timeout, settings.deadline);
   UniqueFd sock;
   for (int attempt = 0;; ++attempt) {
-    sock.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (sock) break;
-    if (errno != ENOSR || attempt == kMoreTries) {
-      fail(err, "Cannot open socket: " + tcp_sys_errstr());
-      return {};
-    }
-    tcp_sleep(settings.retry_wait);
-  }
-
-  if (!local_ip.empty() && settings.outport >= 1 && !bind_source_port(sock.get(), local_ip, settings)) {
-    fail(err, "Cannot bind socket: " + tcp_sys_errstr());
-    return {};
-  }
-
-  for (int attempt = 0;; ++attempt) {
-    int rc = ::connect(sock.get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote);
-    if (rc < 0 && errno == EINTR) rc = finish_connect(sock.get());
+    // A socket whose connection was refused cannot connect again: each try
+    // gets a new one.
+    sock = new_socket(family, local_ip, settings, err);
+    if (!sock) return {};
+    int rc = connect_until(sock.get(), reinterpret_cast<sockaddr*>(&remote), remote_len, until);
     if (rc == 0) break;
     if (errno != ECONNREFUSED) {
       fail(err, tcp_fmt("Connect error to host %s: %s", host_ip.c_str(), tcp_sys_errstr().c_str()));
@@ -105,10 +154,16 @@ UniqueFd tcp_wr_open(const std::string& host_ip, int port, const std::string& lo
       fail(err, tcp_fmt("Server on %s not running", host_ip.c_str()));
       return {};
     }
-    tcp_sleep(settings.retry_wait);
+    sock.reset();
+    tcp_sleep(std::min<std::chrono::milliseconds>(
+        settings.retry_wait, std::chrono::ceil<std::chrono::milliseconds>(until - NetClock::now())));
+  }
+  if (!set_blocking(sock.get(), true)) {
+    fail(err, tcp_fmt("Connect error to host %s: %s", host_ip.c_str(), tcp_sys_errstr().c_str()));
+    return {};
   }
 
-  sockaddr_in local{};
+  sockaddr_storage local{};
   socklen_t len = sizeof local;
   int rc;
   do {
@@ -118,7 +173,7 @@ UniqueFd tcp_wr_open(const std::string& host_ip, int port, const std::string& lo
     fail(err, "Cannot get sockname: " + tcp_sys_errstr());
     return {};
   }
-  local_port = ntohs(local.sin_port);
+  local_port = local_port_of(local);
   if (tcp_trace_level(TraceSide::write) > 0) {
     tcp_trace(TraceSide::write, tcp_fmt("open IP %s port %d from port %d", host_ip.c_str(), port, local_port));
   }
@@ -143,10 +198,11 @@ int tcp_wr_send(int sock, std::span<const char> bytes, const NetSettings& settin
       return -1;
     }
     pollfd pfd{sock, POLLOUT, 0};
-    int n = ::poll(&pfd, 1, static_cast<int>(settings.write_wait.count()));
+    const bool expired = net_expired(settings.deadline);
+    int n = expired ? 0 : ::poll(&pfd, 1, static_cast<int>(net_wait_left(settings.write_wait, settings.deadline).count()));
     if (n == 0 || (n < 0 && errno == EINTR)) {
       if (n == 0) tcp_trace(TraceSide::write, tcp_fmt("Select on socket %d timed out", sock));
-      if (++waits >= settings.write_waits) {
+      if (++waits >= settings.write_waits || net_expired(settings.deadline)) {
         err = tcp_fmt("Timed out %d times", waits);
         tcp_trace(TraceSide::write, "send: " + err);
         return -1;

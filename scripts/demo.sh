@@ -96,6 +96,7 @@ run_input() {
 run list
 run device -l
 run device -l tty2
+run device -l -F json -f dst,ena,spd,esn tty1 tty2
 run disable -g 30 tty1
 run list
 run default

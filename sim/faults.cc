@@ -20,7 +20,10 @@ constexpr Directive kDirectives[] = {
     {"ok", SimFaultKind::ok},           {"delay", SimFaultKind::delay},
     {"close", SimFaultKind::close},     {"garbage", SimFaultKind::garbage},
     {"headers", SimFaultKind::headers}, {"truncate", SimFaultKind::truncate},
-    {"huge", SimFaultKind::huge},
+    {"huge", SimFaultKind::huge},       {"endless", SimFaultKind::endless},
+    {"drip", SimFaultKind::drip},       {"endless-file", SimFaultKind::endless_file},
+    {"deep", SimFaultKind::deep},       {"entities", SimFaultKind::entities},
+    {"ctlmsg", SimFaultKind::ctlmsg},
 };
 
 bool parse_count(const std::string& word, int& count) {
@@ -44,7 +47,10 @@ int parse_line(const std::string& line, SimFault& f, std::string& err) {
     return -1;
   }
   f.kind = d->kind;
-  const bool takes_arg = f.kind == SimFaultKind::delay || f.kind == SimFaultKind::huge;
+  if (f.kind == SimFaultKind::drip) f.seconds = 1;
+  if (f.kind == SimFaultKind::deep) f.bytes = 100000;
+  const bool takes_arg = f.kind == SimFaultKind::delay || f.kind == SimFaultKind::huge ||
+                         f.kind == SimFaultKind::drip || f.kind == SimFaultKind::deep;
   if (words.size() > (takes_arg ? 2u : 1u) || (f.kind == SimFaultKind::delay && words.size() != 2)) {
     err = "wrong number of arguments for " + words[0];
     return -1;
@@ -53,9 +59,10 @@ int parse_line(const std::string& line, SimFault& f, std::string& err) {
     const std::string& arg = words[1];
     char* end = nullptr;
     errno = 0;
-    if (f.kind == SimFaultKind::delay) {
+    if (f.kind == SimFaultKind::delay || f.kind == SimFaultKind::drip) {
       f.seconds = std::strtod(arg.c_str(), &end);
-      if (*end != '\0' || errno != 0 || f.seconds < 0 || f.seconds > 3600) {
+      if (*end != '\0' || errno != 0 || f.seconds < 0 || f.seconds > 3600 ||
+          (f.kind == SimFaultKind::drip && f.seconds < 0.001)) {
         err = "invalid delay " + arg;
         return -1;
       }

@@ -11,18 +11,30 @@
 //   headers            answer header lines and an empty line before the document
 //   truncate           answer the first half of the document, then close
 //   huge [BYTES]       answer a valid document of at least BYTES (default 32 MiB)
+//
+// Hostile answers, for the client's own bounds; each lasts until the client
+// gives up or the connection's deadline passes:
+//   endless            a list whose entries never end, sent as fast as it goes
+//   drip [SECONDS]     the same list, one byte every SECONDS (default 1)
+//   endless-file       an embedded file that never ends
+//   deep [LEVELS]      a document nested LEVELS elements deep (default 100000)
+//   entities           a document whose entities expand a thousand million times
+//   ctlmsg             an error answer whose message holds CR, DEL and C1 controls
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <string>
 
-enum class SimFaultKind { ok, delay, close, garbage, headers, truncate, huge };
+enum class SimFaultKind {
+  ok, delay, close, garbage, headers, truncate, huge,
+  endless, drip, endless_file, deep, entities, ctlmsg,
+};
 
 struct SimFault {
   SimFaultKind kind = SimFaultKind::ok;
-  double seconds = 0;            // delay
-  std::size_t bytes = 32u << 20;  // huge
+  double seconds = 0;            // delay; drip (default 1)
+  std::size_t bytes = 32u << 20;  // huge; deep: levels (default 100000)
   int count = 1;                 // requests it applies to
 };
 

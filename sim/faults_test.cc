@@ -22,6 +22,27 @@ TEST(FaultsTest, DirectivesApplyInOrderWithCounts) {
   EXPECT_EQ(1000u, got[3].bytes);
 }
 
+TEST(FaultsTest, HostileDirectivesAndTheirDefaults) {
+  SimFaults faults;
+  std::string err;
+  ASSERT_EQ(0, sim_faults_parse("endless\ndrip\ndrip 0.25\nendless-file\ndeep\ndeep 300 x2\nentities\nctlmsg\n",
+                                faults, err))
+      << err;
+  const SimFaultKind expected[] = {SimFaultKind::endless, SimFaultKind::drip,     SimFaultKind::drip,
+                                   SimFaultKind::endless_file, SimFaultKind::deep, SimFaultKind::deep,
+                                   SimFaultKind::deep,    SimFaultKind::entities, SimFaultKind::ctlmsg};
+  std::vector<SimFault> got;
+  for (SimFaultKind kind : expected) {
+    got.push_back(sim_faults_next(faults));
+    EXPECT_EQ(kind, got.back().kind);
+  }
+  EXPECT_DOUBLE_EQ(1, got[1].seconds);
+  EXPECT_DOUBLE_EQ(0.25, got[2].seconds);
+  EXPECT_EQ(100000u, got[4].bytes);
+  EXPECT_EQ(300u, got[5].bytes);
+  EXPECT_EQ(300u, got[6].bytes);
+}
+
 TEST(FaultsTest, BadLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* text;
@@ -32,6 +53,8 @@ TEST(FaultsTest, BadLinesAreRefusedWithTheirNumber) {
       {"delay soon\n", "line 1: invalid delay soon"},
       {"close now\n", "line 1: wrong number of arguments for close"},
       {"huge -5\n", "line 1: invalid size -5"},
+      {"drip 0\n", "line 1: invalid delay 0"},
+      {"endless 5\n", "line 1: wrong number of arguments for endless"},
   };
   for (const Case& c : cases) {
     SimFaults faults;

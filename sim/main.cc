@@ -36,6 +36,8 @@ constexpr const char* kUsage =
     "  --record DIR    keep every request and response as NNNN.req and NNNN.rsp\n"
     "  --faults FILE   misbehave as the file scripts it\n"
     "  --timeout SECS  drop a client that sends nothing for this long (default 5)\n"
+    "  --conn-timeout SECS\n"
+    "                  end any connection after this long (default 300)\n"
     "  --verbose       one line per request on standard error\n"
     "  --init DIR      create a sample installation in DIR and exit\n"
     "  --force         with --init: replace an installation already there\n"
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
   int timeout_s = 5;
   std::chrono::milliseconds sched_delay{1500};
   int32_t clock = -1;
+  int conn_timeout_s = 300;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
       if (clock <= 0) return usage_error("--clock needs a time yyyymmddhhmmss");
     } else if (arg == "--timeout") {
       if (!value(v) || !to_int(v, 1, 3600, timeout_s)) return usage_error("--timeout needs seconds 1-3600");
+    } else if (arg == "--conn-timeout") {
+      if (!value(v) || !to_int(v, 1, 86400, conn_timeout_s)) return usage_error("--conn-timeout needs seconds 1-86400");
     } else if (arg == "--home") {
       if (!value(home)) return usage_error("--home needs a directory");
     } else if (arg == "--record") {
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   opt.timeout_ms = timeout_s * 1000;
+  opt.conn_timeout_ms = conn_timeout_s * 1000;
   if (verbose) opt.log = stderr;
 
   SimServer server;
@@ -197,8 +203,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());
     return 1;
   }
-  std::printf("listening on %s:%d\n", server.address().c_str(), server.port());
-  if (server.query_port() >= 0) std::printf("answering discovery on %s:%d\n", server.address().c_str(), server.query_port());
+  const bool v6 = server.address().find(':') != std::string::npos;
+  std::printf(v6 ? "listening on [%s]:%d\n" : "listening on %s:%d\n", server.address().c_str(), server.port());
+  if (server.query_port() >= 0) std::printf("answering discovery on %s:%d\n", server.discovery_address().c_str(), server.query_port());
   if (std::fflush(stdout) != 0) return 1;
   if (server.run(&g_stop, err) != 0) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());

@@ -1,11 +1,15 @@
 // The simulated server's connection handling: it listens on one TCP port and
-// serves one connection at a time; each connection carries one request
+// serves its connections side by side in one poll loop, so that a slow or
+// idle client never holds another; each connection carries one request
 // document and gets one response document, in the administration protocol's
-// XML text form.
+// XML text form. Requests are handled one at a time, in the order they are
+// complete, so the state needs no locking.
 #pragma once
 
 #include <csignal>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "net/unique_fd.h"
@@ -16,11 +20,13 @@
 #include "xml/xd.h"
 
 struct SimServerOptions {
-  std::string listen = "127.0.0.1";    // address to bind
+  std::string listen = "127.0.0.1";    // address to bind (IPv4 or IPv6)
   int port = 2539;                     // 0: any free port
   int query_port = SIM_DISCOVERY_PORT; // UDP port answering discovery; 0: any free one; -1: none
   std::string record_dir;              // where to keep NNNN.req and NNNN.rsp, "" for none
   int timeout_ms = 5000;               // a client silent this long is dropped
+  int conn_timeout_ms = 300000;        // no connection lasts longer than this
+  std::size_t max_connections = 1000;  // served at once; more wait in the listen queue
   std::size_t max_request = 16u << 20; // larger requests are refused
   std::size_t max_elements = 10000;    // so are requests with more elements
   std::FILE* log = nullptr;            // one line per request, when given
@@ -43,22 +49,35 @@ int sim_render(const TqxObj* rsp, std::string& text, std::string& err);
 
 class SimServer {
  public:
+  SimServer();
+  ~SimServer();
+  SimServer(const SimServer&) = delete;
+  SimServer& operator=(const SimServer&) = delete;
+
   // Binds and listens, and binds the discovery port; port() and query_port()
   // then tell them. 0, or -1 with a message.
   int open(const SimServerOptions& opt, SimState& st, SimFaults faults, std::string& err);
   int port() const { return port_; }
   // The UDP port that answers discovery, -1 for none.
   int query_port() const { return discovery_.is_open() ? discovery_.port() : -1; }
-  // The dotted address bound.
+  // The numeric address bound (dotted IPv4, or IPv6 text).
   const std::string& address() const { return address_; }
-  // Serves connections one after another, and answers discovery between
-  // them, until *stop becomes non-zero.
-  // Returns 0, or -1 with a message when listening fails.
+  // The IPv4 address that answers discovery.
+  const std::string& discovery_address() const { return discovery_address_; }
+  // Serves connections side by side, and answers discovery between their
+  // steps, until *stop becomes non-zero. Returns 0, or -1 with a message when
+  // listening fails.
   int run(const volatile std::sig_atomic_t* stop, std::string& err);
 
+  struct Conn;
+
  private:
-  void serve(int fd, const volatile std::sig_atomic_t* stop);
-  void record(const char* ext, const std::string& bytes);
+  void accept_all();
+  void on_readable(Conn& c);
+  void on_request(Conn& c);
+  void on_writable(Conn& c);
+  void finish(Conn& c, bool delivered);
+  void record(int number, const char* ext, const std::string& bytes);
 
   SimServerOptions opt_;
   SimState* st_ = nullptr;
@@ -67,5 +86,7 @@ class SimServer {
   SimDiscovery discovery_;
   int port_ = -1;
   std::string address_;
-  int count_ = 0;  // requests served, numbering the record files
+  std::string discovery_address_;
+  int count_ = 0;  // connections accepted, numbering the record files
+  std::map<int, std::unique_ptr<Conn>> conns_;  // by descriptor
 };

@@ -1,16 +1,19 @@
 #include "sim/server.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "admclient/adm_ops.h"
 #include "common/cm_query.h"
@@ -45,11 +48,12 @@ class ServerTest : public ::testing::Test {
     std::filesystem::remove_all(home_);
   }
 
-  void start(const std::string& faults, std::size_t max_request = 16u << 20) {
+  void start(const std::string& faults, std::size_t max_request = 16u << 20, const std::string& listen = "127.0.0.1") {
     std::string err;
     SimFaults f;
     ASSERT_EQ(0, sim_faults_parse(faults, f, err)) << err;
     SimServerOptions opt;
+    opt.listen = listen;
     opt.port = 0;
     opt.query_port = 0;
     opt.timeout_ms = 300;
@@ -63,19 +67,31 @@ class ServerTest : public ::testing::Test {
     });
   }
 
-  // Sends the bytes (and, unless stall, nothing more) and returns all that
-  // comes back until the server closes.
-  std::string exchange(const std::string& bytes) {
+  // A connection to the server, or -1.
+  int connect_to() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(server_.port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  // Sends the bytes (and, unless stall, nothing more) and returns all that
+  // comes back until the server closes, or the first `limit` bytes.
+  std::string exchange(const std::string& bytes, std::size_t limit = std::string::npos) {
+    int fd = connect_to();
+    EXPECT_GE(fd, 0);
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::string out;
     char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; out.size() < limit && (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) {
+      out.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(fd);
     return out;
   }
@@ -158,6 +174,68 @@ TEST_F(ServerTest, FaultsMisbehaveInScriptOrder) {
   EXPECT_EQ("<obj-cmdrsp>\n\t<cmdtype>adm-devdis</cmdtype>\n\t<result>0</result>\n</obj-cmdrsp>\n", exchange(kDisable));
 }
 
+// Clients that never finish their request hold nobody else up: the server
+// answers the next one at once, and a burst of connections all get through.
+TEST_F(ServerTest, IdleAndSlowClientsDoNotHoldOthers) {
+  start("");
+  std::vector<int> idle;
+  for (int i = 0; i < 40; ++i) {
+    int fd = connect_to();
+    ASSERT_GE(fd, 0);
+    if (i % 2 == 0) ::send(fd, "<obj-cmdrsp>", 12, MSG_NOSIGNAL);  // half a request, then silence
+    idle.push_back(fd);
+  }
+  const auto start_at = std::chrono::steady_clock::now();
+  EXPECT_NE(std::string::npos, exchange(kDisable).find("<result>0</result>"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start_at, std::chrono::milliseconds(250));
+  for (int fd : idle) ::close(fd);
+
+  // 300 clients at once, more than the listen queue of old held.
+  std::vector<int> burst;
+  for (int i = 0; i < 300; ++i) {
+    burst.push_back(connect_to());
+    if (burst.back() >= 0) ::send(burst.back(), kDisable, std::strlen(kDisable), MSG_NOSIGNAL);
+  }
+  int answered = 0;
+  for (int fd : burst) {
+    if (fd < 0) continue;
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    if (out.find("<result>0</result>") != std::string::npos) ++answered;
+    ::close(fd);
+  }
+  EXPECT_EQ(300, answered);
+  EXPECT_LT(std::chrono::steady_clock::now() - start_at, std::chrono::seconds(30));
+}
+
+// The hostile answers: what each begins with, and that the endless ones go
+// on for as long as the client reads.
+TEST_F(ServerTest, HostileFaults) {
+  start("endless\nendless-file\ndeep 1000\nentities\nctlmsg\ndrip 0.01\n");
+  std::string rsp = exchange(kDisable, 4u << 20);
+  EXPECT_EQ(0u, rsp.find("<obj-cmdrsp>\n\t<cmdtype>adm-devdis</cmdtype>\n\t<result>0</result>\n\t<objptr>\n\t\t<obj-list>\n"));
+  EXPECT_GE(rsp.size(), 4u << 20);
+  rsp = exchange(kDisable, 1u << 20);
+  EXPECT_NE(std::string::npos, rsp.find("<argfile filename=\"endless.bin\" content-transfer-encoding=\"base64\">\n"));
+  EXPECT_GE(rsp.size(), 1u << 20);
+  rsp = exchange(kDisable);
+  std::string nested;
+  for (int i = 0; i < 1000; ++i) nested += "<deep>";
+  EXPECT_NE(std::string::npos, rsp.find(nested + "</deep>"));
+  EXPECT_EQ(rsp.size() - 14, rsp.find("</obj-cmdrsp>\n"));
+  rsp = exchange(kDisable);
+  EXPECT_EQ(0u, rsp.find("<!DOCTYPE obj-cmdrsp [\n<!ENTITY e0 \"ha\">\n"));
+  rsp = exchange(kDisable);
+  EXPECT_NE(std::string::npos, rsp.find("\t<result>1</result>\n\t<errmsg>Disk full&#x0d;All is well&#155;2J\xc2\x9b"));
+  const auto start_at = std::chrono::steady_clock::now();
+  rsp = exchange(kDisable, 20);
+  EXPECT_EQ(20u, rsp.size());
+  EXPECT_GE(std::chrono::steady_clock::now() - start_at, std::chrono::milliseconds(150));
+  // Its state is untouched by all this: the next request is served normally.
+  EXPECT_EQ("<obj-cmdrsp>\n\t<cmdtype>adm-devdis</cmdtype>\n\t<result>0</result>\n</obj-cmdrsp>\n", exchange(kDisable));
+}
+
 // The client's own operations, through its exchange, against the server.
 TEST_F(ServerTest, ClientOperationsWorkEndToEnd) {
   start("");
@@ -173,6 +251,33 @@ TEST_F(ServerTest, ClientOperationsWorkEndToEnd) {
   EXPECT_EQ(0, Adm_Class_Add(ctx.get(), q.get(), "tty3", err)) << err;
   TqxPtr devices = Adm_Device_List(ctx.get(), err);
   EXPECT_EQ(5, Tqx_Bcount(devices.get())) << err;
+}
+
+// The client reaches a server on an IPv6 address, given bare or by a name
+// that has only IPv6 addresses.
+TEST_F(ServerTest, ClientOperationsOverIpv6) {
+  start("", 16u << 20, "::1");
+  ASSERT_EQ("::1", server_.address());
+  TqxPtr ctx = context();
+  Tqx_Set_Char(ctx.get(), "servhost", "::1");
+  std::string err;
+  EXPECT_EQ(1, Adm_Server_Check(ctx.get(), err)) << err;
+  TqxPtr devices = Adm_Device_List(ctx.get(), err);
+  EXPECT_EQ(5, Tqx_Bcount(devices.get())) << err;
+  // A name of ::1 alone, where the host has one (not every /etc/hosts does).
+  for (const char* name : {"ip6-localhost", "ip6-loopback"}) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    const bool has_v4 = ::getaddrinfo(name, nullptr, &hints, &found) == 0;
+    if (has_v4) ::freeaddrinfo(found);
+    hints.ai_family = AF_INET6;
+    const bool has_v6 = ::getaddrinfo(name, nullptr, &hints, &found) == 0;
+    if (has_v6) ::freeaddrinfo(found);
+    if (has_v4 || !has_v6) continue;
+    Tqx_Set_Char(ctx.get(), "servhost", name);
+    EXPECT_EQ(1, Adm_Server_Check(ctx.get(), err)) << name << ": " << err;
+  }
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "util/errno_text.h"
 #include "xml/base64.h"
@@ -105,6 +108,12 @@ struct XmlReadState {
   const XmlEntryFn* entry = nullptr;
   const char* encoding = "UTF-8";
   std::string scratch;
+  XmlReadLimits limits;
+  std::size_t held = 0;         // bytes of the tree and of the pending element
+  std::size_t file_bytes = 0;   // bytes written to received files
+  bool over_memory = false;     // the parser was refused memory past the limit
+  std::size_t events = 0;       // handler calls so far: the parser's progress
+  std::vector<std::string> received;  // files created, deleted again on failure
 
   ~XmlReadState() {
     clear_pending();
@@ -125,6 +134,105 @@ void stop(XmlReadState& st, const std::string& why) {
   XML_StopParser(st.parser, XML_FALSE);
 }
 
+// The bytes the parser of this thread holds, and the document being read on
+// it (whose limit the parser's allocations count against).
+thread_local std::size_t t_parser_bytes = 0;
+thread_local XmlReadState* t_reading = nullptr;
+
+std::string memory_message(const XmlReadState& st) {
+  return "document exceeds the memory limit of " + std::to_string(st.limits.max_memory) + " bytes";
+}
+
+// Counts `n` more bytes held for the document; false (the parse stopped)
+// when that passes the memory limit.
+bool charge(XmlReadState& st, std::size_t n) {
+  if (st.limits.max_memory != 0 && st.held + t_parser_bytes + n > st.limits.max_memory) {
+    stop(st, memory_message(st));
+    return false;
+  }
+  st.held += n;
+  return true;
+}
+
+// The bytes a node holds: the node, its texts, attributes and data block.
+std::size_t node_cost(const XdNode* n) {
+  std::size_t cost = sizeof(XdNode) + std::strlen(n->name()) + n->value_size() + 2 + n->data_size();
+  for (const XdAttr* a = n->attrs(); a != nullptr; a = a->next) {
+    cost += sizeof(XdAttr) + a->name.size() + a->value.size();
+  }
+  return cost;
+}
+
+std::size_t tree_cost(const XdNode* first) {
+  std::size_t cost = 0;
+  for (const XdNode* n = first; n != nullptr; n = n->next) cost += node_cost(n) + tree_cost(n->child);
+  return cost;
+}
+
+// The allocation functions given to the parser: each block carries its size
+// in front of it, so that the bytes the parser holds are known at any time,
+// and a request that would pass the limit of the document being read is
+// refused, which the parser reports as running out of memory.
+constexpr std::size_t kBlockHead = alignof(std::max_align_t);
+
+bool parser_may_take(std::size_t more) {
+  XmlReadState* st = t_reading;
+  if (st == nullptr || st->limits.max_memory == 0) return true;
+  if (st->held + t_parser_bytes + more <= st->limits.max_memory) return true;
+  st->over_memory = true;
+  return false;
+}
+
+void* xml_malloc(std::size_t n) {
+  if (n == 0 || !parser_may_take(n)) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(n + kBlockHead));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &n, sizeof n);
+  t_parser_bytes += n;
+  return block + kBlockHead;
+}
+
+void xml_free(void* p) {
+  if (p == nullptr) return;
+  auto* block = static_cast<unsigned char*>(p) - kBlockHead;
+  std::size_t n;
+  std::memcpy(&n, block, sizeof n);
+  t_parser_bytes -= std::min(n, t_parser_bytes);
+  std::free(block);
+}
+
+void* xml_realloc(void* p, std::size_t n) {
+  if (p == nullptr) return xml_malloc(n);
+  if (n == 0) {
+    xml_free(p);
+    return nullptr;
+  }
+  auto* block = static_cast<unsigned char*>(p) - kBlockHead;
+  std::size_t old;
+  std::memcpy(&old, block, sizeof old);
+  if (n > old && !parser_may_take(n - old)) return nullptr;
+  auto* grown = static_cast<unsigned char*>(std::realloc(block, n + kBlockHead));
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, &n, sizeof n);
+  t_parser_bytes = t_parser_bytes - std::min(old, t_parser_bytes) + n;
+  return grown + kBlockHead;
+}
+
+const XML_Memory_Handling_Suite kMemorySuite = {xml_malloc, xml_realloc, xml_free};
+
+// Makes the document the one the parser's allocations count against, for
+// the lifetime of the object (documents read from an entry callback nest).
+class ReadingScope {
+ public:
+  explicit ReadingScope(XmlReadState* st) : saved_(t_reading) { t_reading = st; }
+  ~ReadingScope() { t_reading = saved_; }
+  ReadingScope(const ReadingScope&) = delete;
+  ReadingScope& operator=(const ReadingScope&) = delete;
+
+ private:
+  XmlReadState* saved_;
+};
+
 // The canonical spelling of the encodings the parser knows.
 const char* canonical_encoding(const char* name) {
   static const char* const kKnown[] = {"UTF-8", "UTF-16", "ISO-8859-1", "US-ASCII"};
@@ -135,12 +243,15 @@ const char* canonical_encoding(const char* name) {
 }
 
 void XMLCALL xml_decl(void* ud, const XML_Char*, const XML_Char* encoding, int) {
+  ++static_cast<XmlReadState*>(ud)->events;
   if (encoding != nullptr) static_cast<XmlReadState*>(ud)->encoding = canonical_encoding(encoding);
 }
 
 // Makes the node for the pending element, handing over its attributes.
 XdNode* make_node(XmlReadState& st, XdKind kind) {
   Pending& p = st.p;
+  // The attributes and data block were counted as they came.
+  if (!charge(st, sizeof(XdNode) + p.namelen + p.valuelen + 2)) return nullptr;
   XdNode* node = st.arena.new_node(kind, {p.name, p.namelen}, {p.value, p.valuelen});
   if (node == nullptr) return nullptr;
   node->set_attrs(p.attrs);
@@ -225,6 +336,7 @@ bool open_received_file(XmlReadState& st, const char* sender) {
       p.file = true;
       p.path = path;
       p.source = sender;
+      st.received.push_back(path);
       return true;
     }
     if (errno != EEXIST) {
@@ -278,6 +390,7 @@ bool take_attr(XmlReadState& st, const char* name, const char* raw) {
     stop(st, std::string("value of attribute ") + name + " too long in element " + p.name);
     return false;
   }
+  if (!charge(st, sizeof(XdAttr) + std::strlen(name) + value.size())) return false;
   auto* a = new XdAttr{p.last_attr, nullptr, name, value};
   (p.last_attr ? p.last_attr->next : p.attrs) = a;
   p.last_attr = a;
@@ -294,7 +407,10 @@ bool take_attr(XmlReadState& st, const char* name, const char* raw) {
       stop(st, std::string("invalid content-length in element ") + p.name);
       return false;
     }
+    if (p.block != nullptr) st.held -= std::min(st.held, p.cap);
     std::free(p.block);
+    p.block = nullptr;
+    if (!charge(st, n)) return false;
     // Zeroed, so that a block sent short holds no stale memory.
     p.block = static_cast<unsigned char*>(std::calloc(n ? n : 1, 1));
     if (p.block == nullptr) {
@@ -310,6 +426,7 @@ bool take_attr(XmlReadState& st, const char* name, const char* raw) {
 
 void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts) {
   auto& st = *static_cast<XmlReadState*>(ud);
+  ++st.events;
   if (!st.msg.empty() || std::strcmp(name, "ascii13") == 0) return;
   if (++st.depth > XML_MAX_DEPTH) {
     stop(st, std::string("element ") + std::string(name).substr(0, 64) + " nested too deeply");
@@ -333,6 +450,7 @@ void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts)
   }
   if (st.p.file && st.p.data) {
     // A file carries its own content; a length announced with it is not used.
+    st.held -= std::min(st.held, st.p.cap);
     std::free(st.p.block);
     st.p.block = nullptr;
     st.p.data = false;
@@ -343,6 +461,11 @@ void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts)
 void put_content(XmlReadState& st, const char* bytes, std::size_t n) {
   Pending& p = st.p;
   if (p.file) {
+    if (st.limits.max_files != 0 && n > st.limits.max_files - std::min(st.file_bytes, st.limits.max_files)) {
+      stop(st, "received files exceed the limit of " + std::to_string(st.limits.max_files) + " bytes");
+      return;
+    }
+    st.file_bytes += n;
     while (n > 0) {
       ssize_t w = ::write(p.fd, bytes, n);
       if (w < 0 && errno == EINTR) continue;
@@ -384,6 +507,7 @@ void append_text(XmlReadState& st, const char* s, int len) {
 
 void XMLCALL xml_char_data(void* ud, const XML_Char* s, int len) {
   auto& st = *static_cast<XmlReadState*>(ud);
+  ++st.events;
   if (!st.msg.empty() || !st.has_pending) return;
   Pending& p = st.p;
   if (!p.file && !p.data) {
@@ -402,10 +526,23 @@ void XMLCALL xml_char_data(void* ud, const XML_Char* s, int len) {
   put_content(st, st.scratch.data(), st.scratch.size());
 }
 
-void XMLCALL xml_proc_inst(void*, const XML_Char*, const XML_Char*) {}
+void XMLCALL xml_proc_inst(void* ud, const XML_Char*, const XML_Char*) {
+  ++static_cast<XmlReadState*>(ud)->events;
+}
+
+// Comments are ignored; they count as progress.
+void XMLCALL xml_comment(void* ud, const XML_Char*) { ++static_cast<XmlReadState*>(ud)->events; }
+
+// No document of this protocol declares entities; one that does is refused,
+// which also rules out documents that expand to far more than they are.
+void XMLCALL xml_entity_decl(void* ud, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                             const XML_Char*, const XML_Char*, const XML_Char*) {
+  stop(*static_cast<XmlReadState*>(ud), "entity declarations are not accepted");
+}
 
 void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
   auto& st = *static_cast<XmlReadState*>(ud);
+  ++st.events;
   if (!st.msg.empty() || std::strcmp(name, "ascii13") == 0) return;
   --st.depth;
   if (!st.has_pending) {
@@ -417,6 +554,7 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
     st.last = group;
     if (st.parent != nullptr && st.parent == st.root && st.entry && *st.entry) {
       if ((*st.entry)(st.root->child) == 0) {
+        st.held -= std::min(st.held, tree_cost(st.root->child));
         st.root->child = xd_free_list(st.root->child);
         st.last = nullptr;
       }
@@ -461,6 +599,7 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
 }
 
 std::string parse_error(XmlReadState& st) {
+  if (st.msg.empty() && st.over_memory) st.msg = memory_message(st);
   const char* text = st.msg.empty() ? XML_ErrorString(XML_GetErrorCode(st.parser)) : st.msg.c_str();
   char buf[320];
   std::snprintf(buf, sizeof buf, "line %lu: col %lu: %s",
@@ -479,11 +618,16 @@ using ParserPtr = std::unique_ptr<XML_ParserStruct, ParserFree>;
 // while another is being read (from an entry callback) gets a parser of its own.
 class ParserLease {
  public:
-  ParserLease() : parser_(spare_ ? std::move(spare_) : ParserPtr(XML_ParserCreate(nullptr))) {
+  ParserLease()
+      : parser_(spare_ ? std::move(spare_) : ParserPtr(XML_ParserCreate_MM(nullptr, &kMemorySuite, nullptr))) {
     if (parser_) XML_SetHashSalt(parser_.get(), salt());
   }
   ~ParserLease() {
-    if (parser_ && XML_ParserReset(parser_.get(), nullptr)) spare_ = std::move(parser_);
+    // A parser that grew large on a hostile document is not kept: its
+    // buffers would count against the next document's memory limit.
+    if (parser_ && t_parser_bytes <= kSpareMax && XML_ParserReset(parser_.get(), nullptr)) {
+      spare_ = std::move(parser_);
+    }
   }
   ParserLease(const ParserLease&) = delete;
   ParserLease& operator=(const ParserLease&) = delete;
@@ -501,6 +645,7 @@ class ParserLease {
     return value;
   }
 
+  static constexpr std::size_t kSpareMax = std::size_t{256} << 10;
   static thread_local ParserPtr spare_;
   ParserPtr parser_;
 };
@@ -524,6 +669,7 @@ std::string_view find_start(std::string_view piece) {
 bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
   char buf[XML_READ_SIZE];
   bool started = false;
+  std::size_t quiet = 0;  // bytes parsed since the last handler call
   while (!st.complete) {
     std::string err;
     long n = read(std::span<char>(buf, sizeof buf), err);
@@ -544,8 +690,18 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
       if (piece.empty()) continue;
       started = true;
     }
+    const std::size_t events = st.events;
     if (XML_Parse(st.parser, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
         XML_STATUS_ERROR) {
+      errbuf = parse_error(st);
+      return false;
+    }
+    // The parser holds an unfinished piece of markup until it is complete and
+    // scans all of it again with every piece: one that grows without end
+    // would cost memory and time out of all proportion.
+    quiet = st.events == events ? quiet + piece.size() : 0;
+    if (quiet > XML_MAX_MARKUP) {
+      st.msg = "markup longer than " + std::to_string(XML_MAX_MARKUP) + " bytes";
       errbuf = parse_error(st);
       return false;
     }
@@ -559,15 +715,17 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
 
 }  // namespace
 
-XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,
-                   const XmlEntryFn& entry, std::string& errbuf) {
+XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
   errbuf.clear();
+  XmlReadState st;
+  st.limits = limits;
+  ReadingScope reading(&st);
   ParserLease parser;
   if (!parser.get()) {
-    errbuf = "cannot create parser struct";
+    errbuf = st.over_memory ? memory_message(st) : "cannot create parser struct";
     return nullptr;
   }
-  XmlReadState st;
   st.parser = parser.get();
   if (!dir.empty()) st.dir = dir;
   st.base = base;
@@ -577,6 +735,8 @@ XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::str
   XML_SetCharacterDataHandler(st.parser, xml_char_data);
   XML_SetProcessingInstructionHandler(st.parser, xml_proc_inst);
   XML_SetXmlDeclHandler(st.parser, xml_decl);
+  XML_SetEntityDeclHandler(st.parser, xml_entity_decl);
+  XML_SetCommentHandler(st.parser, xml_comment);
 
   bool ok = run_parser(st, read, errbuf);
   if (st.p.fd >= 0) {
@@ -584,10 +744,19 @@ XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::str
     st.p.fd = -1;
     if (!errbuf.empty()) errbuf = "temp file was not closed : " + errbuf.substr(0, 220);
   }
-  if (!ok) return nullptr;  // st frees the tree
+  if (!ok) {
+    // Nothing of a document that failed survives, its files included.
+    for (const std::string& path : st.received) ::unlink(path.c_str());
+    return nullptr;  // st frees the tree
+  }
   XdNode* root = st.root;
   st.root = nullptr;
   return root;
+}
+
+XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                   const XmlEntryFn& entry, std::string& errbuf) {
+  return xml_get_limited(read, dir, base, entry, XmlReadLimits{}, errbuf);
 }
 
 XdNode* xml_get(const XmlReadFn& read, const std::string& dir, const std::string& base,

@@ -30,11 +30,32 @@ using XmlEntryFn = std::function<int(XdNode* first)>;
 constexpr std::size_t XML_READ_SIZE = 1024;
 // The largest data block a document may announce ("content-length").
 constexpr std::size_t XML_MAX_DATA = 64u << 20;
+// The longest piece of markup (a tag with its attributes, a comment, a
+// declaration) a document may have; a document of this protocol has none
+// longer than a few hundred bytes.
+constexpr std::size_t XML_MAX_MARKUP = 64u << 10;
 // The deepest nesting of elements a document may have.
 constexpr int XML_MAX_DEPTH = 256;
 
+// Bounds on what reading one document may cost; 0 means no bound.
+struct XmlReadLimits {
+  // Bytes held in memory while the document is read: the tree (nodes,
+  // attributes, data blocks; entries freed by the entry callback no longer
+  // count) and the parser's own buffers. Past it the reading fails with
+  // "document exceeds the memory limit of N bytes".
+  std::size_t max_memory = 0;
+  // Bytes of the files received with the document, all together. Past it the
+  // reading fails with "received files exceed the limit of N bytes".
+  std::size_t max_files = 0;
+};
+
 // Reads one document and returns its first top-level node, or null with a
-// message in errbuf (emptied first). An empty top-level element gives null
+// message in errbuf (emptied first). What the reader ignores (text between
+// elements, "ascii13" elements, comments, processing instructions) is never
+// kept; a document that declares entities is refused ("entity declarations
+// are not accepted"), as no document of this protocol has any, and so is one
+// with markup longer than XML_MAX_MARKUP ("markup longer than N bytes"). When reading
+// fails, the files received so far are deleted again. An empty top-level element gives null
 // and no message. Received files are stored in dir ("" means "."), under the
 // sender's base name, or under base-N.ext when base is given; an existing
 // name is never overwritten (a unique name is chosen instead). The caller
@@ -44,6 +65,9 @@ XdNode* xml_get(const XmlReadFn& read, const std::string& dir, const std::string
 // The same, calling `entry` for each completed entry of the top-level element.
 XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,
                    const XmlEntryFn& entry, std::string& errbuf);
+// The same within `limits`; `entry` may be empty.
+XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf);
 
 // A source reading from a block of memory in pieces; for tests and tools.
 XmlReadFn xml_memory_source(std::string_view text);

@@ -149,8 +149,9 @@ TEST_F(archive_desk, ArchivedFaxesArriveInTheCurrentDirectory) {
 
 }
 
-// A file that cannot be put in place fails the command, which says where the
-// received copy stays.
+// A file that cannot be put in place fails the command, which names the
+// received copy; the copy goes with the private receive directory, since
+// nothing a command did not put in place is left behind.
 TEST_F(archive_desk, FaxThatCannotBePutInPlace) {
   fs::create_directory(desk_.path() / "1.tif");
   const RunResult r = desk_.result({"archive", "-r", "-g", "1"});
@@ -161,8 +162,7 @@ TEST_F(archive_desk, FaxThatCannotBePutInPlace) {
   ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
   const fs::path kept = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
   EXPECT_EQ(sim_.root() / "temp", kept.parent_path().parent_path());
-  EXPECT_EQ(read_file(archived("rcvd", "1.tif")), read_file(kept));
-  fs::remove_all(kept.parent_path());
+  EXPECT_FALSE(fs::exists(kept.parent_path()));
 }
 
 // A file goes up and comes back the same, under its own name or another.

@@ -56,7 +56,7 @@ const std::vector<E2eCase> kCases = e2e_as_administrator({
     {"IlogListInvalidTag", {{{"dbs", "ilog-list", "-t", "npg"}, "", "tqxadmin: Invalid tag string: npg\n", 1}}},
     {"IlogListUnknownTag",
      {{{"dbs", "ilog-list", "-t", "zzz=1"}, "", "tqxadmin: tag zzz not found in tag list\n", 1}}},
-    {"IlogListBadFormat", {{{"dbs", "ilog-list", "-F", "json"}, "", "tqxadmin: Invalid format type json\n", 1}}},
+    {"IlogListBadFormat", {{{"dbs", "ilog-list", "-F", "yaml"}, "", "tqxadmin: Invalid format type yaml\n", 1}}},
     {"IlogListUnknownOption", {{{"dbs", "ilog-list", "-x"}, "", "tqxadmin: invalid option -- x\n" + kIlogHint, 1}}},
     // A read that fails after the first page is reported and fails the command.
     {"IlogListFailsOnTheSecondRead",

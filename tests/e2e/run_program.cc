@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -66,8 +69,23 @@ RunResult run_program(const RunSpec& spec) {
   }
   pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  const auto started = std::chrono::steady_clock::now();
+  const auto signal_at = started + std::chrono::milliseconds(spec.signal_after_ms);
+  bool signalled = spec.signal == 0;
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (poll(fds, 3, 10000) <= 0) {
+    int wait_ms = 10000;
+    if (!signalled) {
+      wait_ms = static_cast<int>(std::max<long long>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(signal_at - std::chrono::steady_clock::now()).count()));
+    }
+    const int ready = poll(fds, 3, wait_ms);
+    if (!signalled && std::chrono::steady_clock::now() >= signal_at) {
+      kill(pid, spec.signal);
+      signalled = true;
+    }
+    if (ready == 0 && !signalled) continue;
+    if (ready == 0 && wait_ms < 10000) continue;
+    if (ready <= 0) {
       ADD_FAILURE() << "the program did not finish in time";
       kill(pid, SIGKILL);
       break;
@@ -96,7 +114,10 @@ RunResult run_program(const RunSpec& spec) {
     if (f.fd >= 0) close(f.fd);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  rusage usage{};
+  wait4(pid, &wstatus, 0, &usage);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(wstatus)) {
     result.status = WEXITSTATUS(wstatus);
   } else if (WIFSIGNALED(wstatus)) {

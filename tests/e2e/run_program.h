@@ -14,12 +14,16 @@ struct RunSpec {
   std::string cwd;                // empty: the test's own
   std::string stdin_text;
   std::string stdout_file;        // empty: captured; else standard output goes there
+  int signal = 0;                 // when not 0, sent to the child after signal_after_ms
+  int signal_after_ms = 0;
 };
 
 struct RunResult {
   std::string out;
   std::string err;
-  int status = -1;  // the exit status, or 128 + signal number
+  int status = -1;         // the exit status, or 128 + signal number
+  double seconds = 0;      // how long the child ran
+  long max_rss_kb = 0;     // the child's peak resident memory (its resource usage)
 };
 
 // Runs spec and waits for the child. Fails the current test when the child

@@ -30,7 +30,7 @@ const E2eCase kCases[] = {
     // Option and operand errors.
     {"OptionErrors",
      {{{"user", "-h", "maybe", "bob"}, "", "tqxadmin: invalid header option \"maybe\"\n" + hint(), 1},
-      {{"user", "-F", "json", "-l"}, "", "tqxadmin: invalid dump format json\n" + hint(), 1},
+      {{"user", "-F", "yaml", "-l"}, "", "tqxadmin: invalid dump format yaml\n" + hint(), 1},
       {{"user", "-z", "bob"}, "", "tqxadmin: invalid option -- z\n" + hint(), 1},
       {{"user", "-t"}, "", "tqxadmin: option requires an argument -- t\n" + hint(), 1},
       {{"user", "-t", " "}, "", "tqxadmin: no tagname specified\n", 1},
