@@ -13,6 +13,7 @@
 #include "sim/cron.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
+#include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
 #include "xml/xml_obj.h"
@@ -231,6 +232,8 @@ std::string sim_text(const TqxObj* obj, std::string_view field) {
 }
 
 bool sim_caller_is_admin(const SimState& st) {
+  if (st.caller.empty()) return false;
+  if (Kut_strccmp(st.caller, Kut_zem_adm_name()) == 0) return true;
   const TqxObj* user = sim_find(st, &SimState::users, st.caller);
   return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
 }

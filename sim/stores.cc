@@ -12,7 +12,6 @@
 #include "common/cm_path.h"
 #include "object/enum_values.h"
 #include "util/errno_text.h"
-#include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
 
@@ -77,15 +76,8 @@ std::string sample_fax(const TqxObj* info) {
 
 }  // namespace
 
-bool sim_is_admin(const SimState& st, std::string_view who) {
-  if (who.empty()) return false;
-  if (Kut_strccmp(who, Kut_zem_adm_name()) == 0) return true;
-  const TqxObj* user = sim_find(st, &SimState::users, who);
-  return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
-}
-
 bool sim_need_admin(const SimState& st, SimReply& reply) {
-  if (sim_is_admin(st, st.caller)) return true;
+  if (sim_caller_is_admin(st)) return true;
   sim_fail(reply, "Permission denied: " + (st.caller.empty() ? std::string("unknown caller") : st.caller) +
                       " is no administrator");
   return false;
@@ -100,7 +92,7 @@ std::string sim_acting_user(const SimState& st, const std::string& given, SimRep
   const TqxObj* user = sim_need(st, &SimState::users, who, "user", reply);
   if (user == nullptr) return "";
   std::string id = sim_text(user, "clientid");
-  if (Kut_strccmp(id, st.caller) != 0 && !sim_is_admin(st, st.caller)) {
+  if (Kut_strccmp(id, st.caller) != 0 && !sim_caller_is_admin(st)) {
     sim_fail(reply, "Permission denied: " + (st.caller.empty() ? std::string("unknown caller") : st.caller) +
                         " cannot act for " + id);
     return "";

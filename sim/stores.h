@@ -19,9 +19,6 @@
 #include "sim/handlers.h"
 #include "sim/state.h"
 
-// True when who is the fax administrator or a user whose usrmode is usr-admin.
-bool sim_is_admin(const SimState& st, std::string_view who);
-
 // Fails the reply unless the caller is an administrator. False after failing.
 bool sim_need_admin(const SimState& st, SimReply& reply);
 
