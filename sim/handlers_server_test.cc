@@ -19,7 +19,7 @@
 #include "sim/discovery.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
-#include "sim/srvlog.h"
+#include "sim/sim_test_home.h"
 #include "util/kut_env.h"
 
 namespace {
@@ -40,24 +40,17 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
-class ServerOpsTest : public ::testing::Test {
+class ServerOpsTest : public SimHomeTest {
  protected:
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-srv-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-    st_.log = &log_;
-    ASSERT_LE(0, sim_log_open(&log_, home_, err)) << err;
+    SimHomeTest::SetUp();
     st_.sched.delay = 0ms;
   }
   void TearDown() override {
     sim_set_clock(-1);
-    fs::remove_all(home_);
+    SimHomeTest::TearDown();
   }
 
-  SimReply run(int32_t code, const TqxPtr& req = nullptr) { return sim_dispatch(st_, code, req.get()); }
   int32_t check() { return Tqx_Get_Bool(run(ADM_SRVCHECK).obj.get(), "argbool"); }
   int32_t level(const char* index, const char* node = "") {
     SimReply r = run(ADM_SRVGDB, args({{"argword", index}, {"argchr1", node}}));
@@ -69,10 +62,6 @@ class ServerOpsTest : public ::testing::Test {
     for (const TqxObj* f : TqxItems(Tqx_Get_List(dblk, "fblks"))) out.push_back(Tqx_Get_Char(f, "filename"));
     return out;
   }
-
-  std::string home_;
-  Utlog log_;  // the server's own log
-  SimState st_;
 };
 
 // Start and stop take the scheduler's delay: the check says running while

@@ -16,7 +16,7 @@
 #include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/init.h"
-#include "sim/srvlog.h"
+#include "sim/sim_test_home.h"
 #include "util/kut_path.h"
 
 namespace {
@@ -76,20 +76,8 @@ TqxPtr dstat(const char* name, const char* fim, const char* device) {
 
 // Each case works on a sample installation of its own, loaded as the server
 // loads it.
-class HandlersTest : public ::testing::Test {
+class HandlersTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-h-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-    st_.log = &log_;
-    ASSERT_LE(0, sim_log_open(&log_, home_, err)) << err;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   int32_t number(const SimReply& r) { return Tqx_Get_Word(r.obj.get(), "argword"); }
   TqxObj* device(std::string_view name) { return sim_find(st_, &SimState::devices, name); }
   TqxObj* queue(std::string_view name) { return sim_find(st_, &SimState::queues, name); }
@@ -100,10 +88,6 @@ class HandlersTest : public ::testing::Test {
     EXPECT_EQ(0, sim_state_load(home_, st, err)) << err;
     return st;
   }
-
-  std::string home_;
-  Utlog log_;  // the server's own log
-  SimState st_;
 };
 
 TEST_F(HandlersTest, EveryCodeHasOneHandler) {

@@ -15,7 +15,7 @@
 #include "common/cm_path.h"
 #include "object/adm_codes.h"
 #include "sim/handlers.h"
-#include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -26,22 +26,16 @@ const std::string kSample =
     "01/05 09.00.00.000: server started\n01/05 09.00.01.000: 5 devices, 2 classes\n"
     "01/05 09.12.44.000: job 101 sent to 555-0150\n";
 
-class SrvLogTest : public ::testing::Test {
+class SrvLogTest : public SimHomeTest {
  protected:
+  // The clock first: the log's cycle times count from the server's now.
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-srvlog-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
     sim_set_clock(kNoon);
-    st_.log = &log_;
-    ASSERT_EQ(5, sim_log_open(&log_, home_, err)) << err;
+    SimHomeTest::SetUp();
   }
   void TearDown() override {
     sim_set_clock(-1);
-    utlog_close(&log_);
-    fs::remove_all(home_);
+    SimHomeTest::TearDown();
   }
 
   // Reloads one section of the server's configuration (the server notes it
@@ -49,7 +43,7 @@ class SrvLogTest : public ::testing::Test {
   SimReply reload(const char* object) {
     TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
     Tqx_Set_Char(req.get(), "argchr1", object);
-    return sim_dispatch(st_, ADM_CFGRLD, req.get());
+    return run(ADM_CFGRLD, req);
   }
   // Sets an entry of the server's section in its INI file.
   void set(const char* entry, const char* value) {
@@ -59,7 +53,7 @@ class SrvLogTest : public ::testing::Test {
     Tqx_Set_Char(ini.get(), "cfgdata", value);
     TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
     Tqx_Set_Obj(req.get(), "argvobj", std::move(ini));
-    ASSERT_EQ(SIM_OK, sim_dispatch(st_, ADM_CFGSET, req.get()).result);
+    ASSERT_EQ(SIM_OK, run(ADM_CFGSET, req).result);
   }
   std::string file(const char* name) {
     std::ifstream in(fs::path(cm_path_logs_dir(home_)) / name, std::ios::binary);
@@ -67,19 +61,16 @@ class SrvLogTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-
-  std::string home_;
-  SimState st_;
-  Utlog log_;
 };
 
 // A request's line goes after what the file held, stamped with the server's
 // clock; `log -c` makes the file copy 0 and the next line starts a new one.
 TEST_F(SrvLogTest, RequestsLandInTheLogAndCyclingAgesIt) {
+  EXPECT_EQ(5, utlog_get_max_logs(&log_));  // log-max-files of the sample
   ASSERT_EQ(SIM_OK, reload("Fax").result);
   EXPECT_EQ(kSample + "01/05 12.00.00.000: configuration of Fax reloaded\n", file("zemsrv.log"));
 
-  ASSERT_EQ(SIM_OK, sim_dispatch(st_, ADM_LOGCLR, nullptr).result);
+  ASSERT_EQ(SIM_OK, run(ADM_LOGCLR).result);
   EXPECT_EQ("", file("zemsrv.log"));
   EXPECT_EQ(kSample + "01/05 12.00.00.000: configuration of Fax reloaded\n", file("zemsrv-0.log"));
   ASSERT_EQ(SIM_OK, reload("Fax").result);
