@@ -11,6 +11,7 @@
 #include "object/enum_values.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -23,17 +24,12 @@ std::string slurp(const std::string& path) {
 
 // The sample phone book of alice: persons doe, acme, mill and kim (in the
 // order they were added), groups sales (doe, acme) and vendors (kim).
-class PbHandlersTest : public ::testing::Test {
+class PbHandlersTest : public SimHomeTest {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-pb-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    SimHomeTest::SetUp();
     st_.caller = "carl";
   }
-  void TearDown() override { std::filesystem::remove_all(home_); }
 
   // Sends one phone-book command for owner in mode with the cursors of the
   // last answer.
@@ -86,8 +82,6 @@ class PbHandlersTest : public ::testing::Test {
     return Tqx_Get_Word(r.obj.get(), "pbmax");
   }
 
-  std::string home_;
-  SimState st_;
   const char* owner_ = "alice";
   int32_t mode_ = kPbmRead;
   std::map<std::string, int32_t> cursors_ = {{"curper", 0}, {"curgrp", 0}, {"curmem", 0}};

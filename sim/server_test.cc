@@ -18,6 +18,7 @@
 #include "admclient/adm_ops.h"
 #include "common/cm_query.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -33,19 +34,12 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-n-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
   void TearDown() override {
     stop_ = 1;
     if (thread_.joinable()) thread_.join();
-    std::filesystem::remove_all(home_);
+    SimHomeTest::TearDown();
   }
 
   void start(const std::string& faults, std::size_t max_request = 16u << 20, const std::string& listen = "127.0.0.1") {
@@ -105,8 +99,6 @@ class ServerTest : public ::testing::Test {
     return ctx;
   }
 
-  std::string home_;
-  SimState st_;
   SimServer server_;
   std::thread thread_;
   volatile std::sig_atomic_t stop_ = 0;

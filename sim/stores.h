@@ -40,6 +40,10 @@ bool sim_plain_name(std::string_view name, std::size_t max = 32);
 // the request").
 std::string sim_upload(const SimState& st, std::string_view path, SimReply& reply);
 
+// Writes bytes into the file at path, replacing what it held. 0, or -1 with
+// a message in err.
+int sim_write_file(const std::string& path, std::string_view bytes, std::string& err);
+
 // Copies from to to, which is replaced only once the copy is complete. 0, or
 // -1 with a message in err.
 int sim_copy_file(const std::string& from, const std::string& to, std::string& err);
