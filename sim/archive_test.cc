@@ -26,13 +26,6 @@ TqxPtr reqid(int32_t type, const char* field, int32_t n) {
   return id;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(Archive, FilesOfRequestIds) {
   EXPECT_EQ("15.tif", sim_archive_file("rcvd", reqid(kReqRecv, "seqno", 15).get()));
   EXPECT_EQ("15.tif", sim_archive_file("SENT", reqid(kReqRegular, "seqno", 15).get()));

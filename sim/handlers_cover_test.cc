@@ -25,13 +25,6 @@ TqxPtr request(const char* name, int32_t kind = -1) {
   return req;
 }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SimCoverTest : public SimHomeTest {
  protected:
   // The list the caller gets, as "name:rtype ...".

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int32_t kMon1200 = 1767614400;  // 2026/01/05 12:00:00 UTC, a Monday
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TqxPtr cron_args(const char* flds, int32_t t = -1) {
   TqxPtr entry(Tqx_Build_Obj("obj-cron"));
   Tqx_Set_Char(entry.get(), "cronflds", flds);

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The sample phone book of alice: persons doe, acme, mill and kim (in the
 // order they were added), groups sales (doe, acme) and vendors (kim).
 class PbHandlersTest : public SimHomeTest {

@@ -27,19 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
-  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
-  for (const auto& [name, value] : fields) Tqx_Set(req.get(), name, value);
-  return req;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ServerOpsTest : public SimHomeTest {
  protected:
   void SetUp() override {

@@ -22,22 +22,9 @@
 namespace {
 
 // An obj-reqadm with the given text fields.
-TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
-  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
-  for (const auto& [name, value] : fields) Tqx_Set(req.get(), name, value);
-  return req;
-}
-
 TqxPtr with_obj(TqxPtr req, TqxPtr obj) {
   Tqx_Set_Obj(req.get(), "argvobj", std::move(obj));
   return req;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 ino_t inode(const std::string& path) {

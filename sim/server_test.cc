@@ -27,13 +27,6 @@ constexpr const char* kDisable =
     "\t\t<obj-reqadm>\n\t\t\t<argchr1>tty1</argchr1>\n\t\t\t<argchr2>noise</argchr2>\n\t\t</obj-reqadm>\n"
     "\t</objptr>\n</obj-cmdrsp>\n";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ServerTest : public SimHomeTest {
  protected:
   void TearDown() override {

@@ -7,13 +7,32 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "log/utlog.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
 #include "sim/srvlog.h"
 #include "sim/state.h"
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A request (obj-reqadm) with the fields set from their texts.
+inline TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
+  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
+  for (const auto& [name, value] : fields) Tqx_Set(req.get(), name, value);
+  return req;
+}
 
 class SimHomeTest : public ::testing::Test {
  protected:

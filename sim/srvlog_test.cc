@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/cm_path.h"
@@ -55,12 +53,7 @@ class SrvLogTest : public SimHomeTest {
     Tqx_Set_Obj(req.get(), "argvobj", std::move(ini));
     ASSERT_EQ(SIM_OK, run(ADM_CFGSET, req).result);
   }
-  std::string file(const char* name) {
-    std::ifstream in(fs::path(cm_path_logs_dir(home_)) / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string file(const char* name) { return slurp(fs::path(cm_path_logs_dir(home_)) / name); }
 };
 
 // A request's line goes after what the file held, stamped with the server's
