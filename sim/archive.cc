@@ -11,6 +11,7 @@
 
 #include "common/cm_path.h"
 #include "object/enum_values.h"
+#include "sim/stores.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
@@ -57,17 +58,6 @@ void tiff_entry(std::string& out, uint16_t tag, uint16_t type, uint32_t count, u
   put16(out, type);
   put32(out, count);
   put32(out, value);
-}
-
-int write_file(const std::string& path, std::string_view bytes, std::string& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    err = "cannot write " + path + ": " + Kut_errno_text(errno);
-    return -1;
-  }
-  return 0;
 }
 
 struct SampleFax {
@@ -194,11 +184,11 @@ std::string sim_tiff(std::string_view text) {
 int sim_archive_init(const std::string& home, std::string& err) {
   const std::string pub = Kut_joinpath(sim_ftp_dir(home), "pub");
   if (Kut_make_dir_path(pub, 0775, err) != 0) return -1;
-  if (write_file(Kut_joinpath(pub, "welcome.txt"), "Welcome to the fax server's file area.\n", err) != 0) return -1;
+  if (sim_write_file(Kut_joinpath(pub, "welcome.txt"), "Welcome to the fax server's file area.\n", err) != 0) return -1;
   for (const SampleFax& fax : kSampleFaxes) {
     const std::string dir = sim_archive_dir(home, fax.archive);
     if (Kut_make_dir_path(dir, 0775, err) != 0) return -1;
-    if (write_file(Kut_joinpath(dir, fax.file), sim_tiff(fax.text), err) != 0) return -1;
+    if (sim_write_file(Kut_joinpath(dir, fax.file), sim_tiff(fax.text), err) != 0) return -1;
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "object/enum_values.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ TqxPtr reqid(int32_t type, const char* field, int32_t n) {
   Tqx_Set_Enum(id.get(), "reqtype", type);
   Tqx_Set_Long(id.get(), field, n);
   return id;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(Archive, FilesOfRequestIds) {
@@ -58,17 +52,8 @@ TEST(Archive, TiffCarriesItsText) {
 }
 
 // Against a sample installation of its own.
-class ArchiveHandlers : public ::testing::Test {
+class ArchiveHandlers : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-arc-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
   SimReply run(int32_t code, const char* archive, TqxPtr id) {
     TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
     if (archive != nullptr) Tqx_Set_Char(req.get(), "argchr1", archive);
@@ -85,9 +70,6 @@ class ArchiveHandlers : public ::testing::Test {
     }
     return sim_dispatch(st_, code, req.get());
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(ArchiveHandlers, ListRetrieveDelete) {

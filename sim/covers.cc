@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/cm_path.h"
+#include "sim/stores.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 
@@ -44,17 +45,6 @@ int read_file(const std::string& path, std::string& text, std::string& err) {
   std::ostringstream out;
   out << in.rdbuf();
   text = out.str();
-  return 0;
-}
-
-int write_file(const std::string& path, std::string_view text, std::string& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    err = "cannot write " + path + ": " + Kut_errno_text(errno);
-    return -1;
-  }
   return 0;
 }
 
@@ -120,14 +110,14 @@ int sim_cover_repair(const std::string& path, std::string_view name, std::string
     err = "Cover page " + std::string(name) + " is empty";
     return -1;
   }
-  return fixed == text ? 0 : write_file(path, fixed, err);
+  return fixed == text ? 0 : sim_write_file(path, fixed, err);
 }
 
 int sim_covers_init(const std::string& home, std::string& err) {
   for (const SampleCover& c : kSample) {
     const std::string dir = sim_cover_dir(home, c.user);
     if (Kut_make_dir_path(dir, 0775, err) != 0) return -1;
-    if (write_file(Kut_joinpath(dir, std::string(c.name) + std::string(kExt)), c.text, err) != 0) return -1;
+    if (sim_write_file(Kut_joinpath(dir, std::string(c.name) + std::string(kExt)), c.text, err) != 0) return -1;
   }
   return 0;
 }

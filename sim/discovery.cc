@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "object/enum_values.h"
+#include "sim/reqlog.h"
 #include "util/errno_text.h"
 #include "util/kut_env.h"
 
@@ -15,10 +15,6 @@ namespace {
 
 // The lowest priority level of low, medium, high and urgent requests.
 constexpr int32_t kBands[] = {1, 21, 41, 61};
-
-bool is_group_head(const TqxObj* job) {
-  return Tqx_Get_Enum(job, "reqtype") == kReqGroup && Tqx_Get_Word(job, "memno") <= 0;
-}
 
 }  // namespace
 
@@ -29,9 +25,7 @@ std::string sim_discovery_answer(SimState& st) {
     answer += ":";
     if (st.sched.state != SIM_SCHED_RUNNING) continue;
     int ahead = 0;
-    for (const TqxPtr& job : st.jobs) {
-      if (!is_group_head(job.get()) && Tqx_Get_Word(job.get(), "prilevel") >= band) ++ahead;
-    }
+    for (const TqxObj* job : sim_job_queue(st).jobs) ahead += Tqx_Get_Word(job, "prilevel") >= band ? 1 : 0;
     answer += std::to_string(ahead);
   }
   return answer;

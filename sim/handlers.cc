@@ -34,10 +34,16 @@ const SimOp* sim_find_op(int32_t cmdtype) {
   return nullptr;
 }
 
+SimEffect sim_effect(const SimOp& op, const TqxObj* args) {
+  return op.effect_of != nullptr ? op.effect_of(args) : op.effect;
+}
+
 SimReply sim_run(SimState& st, const SimOp& op, const TqxObj* args) {
   SimReply reply;
+  // Decided before the handler runs, on the request as it came.
+  const SimEffect effect = sim_effect(op, args);
   op.handler(st, args, reply);
-  if (op.effect == SimEffect::changes) {
+  if (effect == SimEffect::changes) {
     std::string err;
     if (reply.result != SIM_OK) {
       reload(st);
@@ -88,6 +94,10 @@ int32_t g_clock = -1;
 }  // namespace
 
 int32_t sim_now() { return g_clock != -1 ? g_clock : static_cast<int32_t>(std::time(nullptr)); }
+
+std::chrono::system_clock::time_point sim_clock() {
+  return g_clock != -1 ? std::chrono::system_clock::from_time_t(g_clock) : std::chrono::system_clock::now();
+}
 
 void sim_set_clock(int32_t t) { g_clock = t; }
 

@@ -13,6 +13,11 @@
 //
 //   {ADM_DEVENA, dev_enable, SimEffect::changes},
 //
+// and, for a code that serves reads and changes alike, a function of the
+// request that tells them apart, so that a read is not saved:
+//
+//   {ADM_PBCOM, pb_command, SimEffect::changes, pb_effect},
+//
 // Adding a family: a new file sim/handlers_<family>.cc that ends with
 //
 //   std::span<const SimOp> sim_ops_<family>() { return kOps; }
@@ -25,6 +30,7 @@
 // drops from a static library every object that nothing refers to.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -51,12 +57,22 @@ using SimHandler = void (*)(SimState& st, const TqxObj* args, SimReply& reply);
 // may change it.
 enum class SimEffect { reads, changes };
 
-// One row of a handler table.
+// The effect of one request of an operation whose code serves both reads
+// and changes (the phone-book command carries its action in the request).
+using SimEffectOf = SimEffect (*)(const TqxObj* args);
+
+// One row of a handler table. A row whose code serves both reads and changes
+// gives effect_of, which decides the effect of each request; effect is then
+// what it decides for a request it cannot read.
 struct SimOp {
   int32_t cmdtype;
   SimHandler handler;
   SimEffect effect;
+  SimEffectOf effect_of = nullptr;
 };
+
+// The effect of a request of the row's operation.
+SimEffect sim_effect(const SimOp& op, const TqxObj* args);
 
 // One family: its name (the file's handlers_<name>.cc) and its table.
 struct SimFamily {
@@ -71,10 +87,10 @@ std::span<const SimFamily> sim_families();
 const SimOp* sim_find_op(int32_t cmdtype);
 
 // Runs the operation of the row on st and returns its reply. A changing
-// operation that succeeded is saved; when saving fails the reply says
+// request (sim_effect) that succeeded is saved; when saving fails the reply says
 // "cannot save server state: <reason>" and st is reloaded from the file (and
-// the copies kept outside it rewritten). A changing operation that failed
-// is undone by reloading st from the file.
+// the copies kept outside it rewritten). A changing request that failed is
+// undone by reloading st from the file.
 SimReply sim_run(SimState& st, const SimOp& op, const TqxObj* args);
 
 // Runs the operation named by cmdtype on st (sim_run) and returns its reply.
@@ -94,6 +110,9 @@ TqxPtr sim_yesno(bool value);
 // The current time as the state records it: the system's clock, or the fixed
 // time given to sim_set_clock.
 int32_t sim_now();
+// The same clock as a time point, with the fractions of a second the
+// system's clock has (for the lines of the server's log).
+std::chrono::system_clock::time_point sim_clock();
 // Stops the server's clock at t (-1: the system's clock again), so that
 // every time it reports is known in advance (tqxsim --clock).
 void sim_set_clock(int32_t t);

@@ -10,6 +10,7 @@
 #include "sim/companies.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +24,8 @@ TqxPtr request(const char* name, int32_t flag = -1, int32_t number = -1) {
   return req;
 }
 
-class SimCompanyTest : public ::testing::Test {
+class SimCompanyTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-c-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   std::string list(const char* name, int32_t flag, int32_t number) {
     const SimReply r = run(ADM_CPYLST, request(name, flag, number));
     std::string out;
@@ -44,9 +35,6 @@ class SimCompanyTest : public ::testing::Test {
     return out;
   }
   bool has_tree(const char* name) { return fs::is_directory(fs::path(sim_company_dir(home_, name)) / "faxq"); }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(SimCompanyTest, ListMatchesNames) {

@@ -9,6 +9,7 @@
 #include "config/ini.h"
 #include "object/adm_codes.h"
 #include "sim/handlers.h"
+#include "sim/srvlog.h"
 #include "util/errno_text.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
@@ -88,18 +89,17 @@ void cfg_delete(SimState& st, const TqxObj* args, SimReply& reply) {
   if (ini != nullptr && cfg_obj_del(server_ini(st), ini, err) < 0) sim_fail(reply, err);
 }
 
-// Appends a line to the server's log, as the server notes what it does.
-void log_line(const SimState& st, const std::string& text) {
-  const std::time_t now = sim_now();
-  std::tm tm{};
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", localtime_r(&now, &tm));
-  std::ofstream(Kut_joinpath(cm_path_logs_dir(st.home), "zemsrv.log"), std::ios::app) << stamp << ' ' << text << '\n';
+// Configures the server's log from the file as it is now; a setting it
+// refuses is noted in the log itself.
+void reconfigure_log(const SimState& st) {
+  std::string err;
+  if (st.log != nullptr && sim_log_open(st.log, st.home, err) < 0) sim_log(st, err);
 }
 
 // The server rereads its configuration file, all of it or the sections of
 // one object (and instance). A file that does not read to its end, or an
-// object that it does not hold, is refused; a reload is noted in the log.
+// object that it does not hold, is refused; a reload is noted in the log,
+// and one of everything or of the log's section configures the log anew.
 void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
   CfgTbl tbl;
   const CfgReadResult rd = cfg_read_tbl(server_ini(st), tbl);
@@ -114,12 +114,14 @@ void cfg_reload(SimState& st, const TqxObj* args, SimReply& reply) {
   const std::string object = sim_text(args, "argchr1");
   const std::string instance = sim_text(args, "argchr2");
   if (object.empty()) {
-    log_line(st, "configuration reloaded");
+    reconfigure_log(st);
+    sim_log(st, "configuration reloaded");
     return;
   }
   for (const CfgSection& sec : tbl) {
     if (Kut_strccmp(sec.name, object) == 0 && (instance.empty() || Kut_strccmp(sec.instance, instance) == 0)) {
-      log_line(st, "configuration of " + object + (instance.empty() ? "" : ":" + instance) + " reloaded");
+      if (Kut_strccmp(object, SIM_LOG_SECTION) == 0 || Kut_strccmp(object, "COMMON") == 0) reconfigure_log(st);
+      sim_log(st, "configuration of " + object + (instance.empty() ? "" : ":" + instance) + " reloaded");
       return;
     }
   }

@@ -1,24 +1,21 @@
 // Cover page operations: their repair (the list of cover pages is the
-// resource list of covers, handlers_resource.cc). The administrator repairs
+// resource list of covers, handlers_resource.cc). An administrator repairs
 // the system's cover pages, any other user its own.
 
 #include "object/adm_codes.h"
 #include "object/enum_values.h"
 #include "sim/covers.h"
 #include "sim/handlers.h"
-#include "util/kut_env.h"
 #include "util/kut_string.h"
 
 namespace {
-
-bool is_admin(const SimState& st) { return Kut_strccmp(st.caller, Kut_zem_adm_name()) == 0; }
 
 // Repairs the file of the cover page named by argchr1. The state does not
 // change; the file does.
 void cvr_fix(SimState& st, const TqxObj* args, SimReply& reply) {
   const std::string name = sim_text(args, "argchr1");
   if (name.empty()) return sim_fail(reply, "No cover page specified");
-  const int32_t type = is_admin(st) ? SIM_CVR_SYSTEM : SIM_CVR_OWN;
+  const int32_t type = sim_caller_is_admin(st) ? SIM_CVR_SYSTEM : SIM_CVR_OWN;
   for (const SimCover& c : sim_covers(st.home, st.caller)) {
     if (c.type != type || Kut_strccmp(c.name, name) != 0) continue;
     std::string err;

@@ -12,6 +12,7 @@
 #include "sim/covers.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace fs = std::filesystem;
 
@@ -24,25 +25,8 @@ TqxPtr request(const char* name, int32_t kind = -1) {
   return req;
 }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class SimCoverTest : public ::testing::Test {
+class SimCoverTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-v-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   // The list the caller gets, as "name:rtype ...".
   std::string covers(const char* caller) {
     st_.caller = caller;
@@ -57,9 +41,6 @@ class SimCoverTest : public ::testing::Test {
     return r.result == SIM_OK ? "done" : r.errmsg;
   }
   fs::path system(const char* name) { return fs::path(sim_cover_dir(home_, "")) / (std::string(name) + ".cvr"); }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(SimCoverTest, EachCallerSeesTheSystemsAndItsOwn) {

@@ -12,17 +12,11 @@
 #include "sim/cron.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
 constexpr int32_t kMon1200 = 1767614400;  // 2026/01/05 12:00:00 UTC, a Monday
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TqxPtr cron_args(const char* flds, int32_t t = -1) {
   TqxPtr entry(Tqx_Build_Obj("obj-cron"));
@@ -34,20 +28,16 @@ TqxPtr cron_args(const char* flds, int32_t t = -1) {
 }
 
 // A sample installation of its own, read in UTC.
-class CronHandlers : public ::testing::Test {
+class CronHandlers : public SimHomeTest {
  protected:
   void SetUp() override {
     if (const char* tz = std::getenv("TZ")) saved_tz_ = tz;
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-cron-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    SimHomeTest::SetUp();
   }
   void TearDown() override {
-    std::filesystem::remove_all(home_);
+    SimHomeTest::TearDown();
     if (saved_tz_.empty()) {
       ::unsetenv("TZ");
     } else {
@@ -56,11 +46,7 @@ class CronHandlers : public ::testing::Test {
     ::tzset();
   }
 
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
-
-  std::string home_;
   std::string saved_tz_;
-  SimState st_;
 };
 
 TEST_F(CronHandlers, TestAnswersTheNextTimeAndChainsFromIt) {

@@ -9,6 +9,7 @@
 #include "object/adm_codes.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -26,18 +27,8 @@ TqxPtr usralt(const char* uname, const char* aname, int32_t authmask = -1, int32
   return req;
 }
 
-class SimDelegateTest : public ::testing::Test {
+class SimDelegateTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-g-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   // The list for the selection as "grantor>grantee:permissions ...".
   std::string list(const char* uname, const char* aname, int32_t mask = 0) {
     SimReply r = run(ADM_DLGLST, usralt(uname, aname, mask));
@@ -48,9 +39,6 @@ class SimDelegateTest : public ::testing::Test {
     }
     return out;
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(SimDelegateTest, ListsBothWaysAndByPermission) {

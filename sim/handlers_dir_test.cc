@@ -10,6 +10,7 @@
 #include "object/enum_values.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -28,18 +29,8 @@ TqxPtr source(const char* id, int32_t kind, const char* password = nullptr) {
   return d;
 }
 
-class SimDirTest : public ::testing::Test {
+class SimDirTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-d-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   // The data sources as the state file holds them.
   SimObjs saved() {
     SimState st;
@@ -47,9 +38,6 @@ class SimDirTest : public ::testing::Test {
     EXPECT_EQ(0, sim_state_load(home_, st, err)) << err;
     return std::move(st.datasources);
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(SimDirTest, SampleHasOneOfEachKind) {

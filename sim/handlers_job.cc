@@ -1,5 +1,5 @@
-// Job operations on the queue: the requests of the outbound log that are not
-// done. A request id names one request, a member of a group, or a group (then
+// Job operations on the queue: the queued requests of the outbound log
+// (sim_job_queue). A request id names one request, a member of a group, or a group (then
 // every member still queued). A job being sent is left alone unless a cancel
 // forces it; a caller who is not an administrator may only touch their own.
 
@@ -37,7 +37,7 @@ bool find_jobs(SimState& st, const TqxObj* reqid, Jobs& jobs, SimReply& reply) {
   std::vector<TqxObj*> named = {jobs.entry};
   if (sim_olog_is_group(jobs.entry)) named = sim_olog_members(st, Tqx_Get_Long(jobs.entry, "gseqno"));
   for (TqxObj* job : named) {
-    if (Tqx_Get_Bool(job, "done") != 1 && !sim_olog_deleted(job)) jobs.queued.push_back(job);
+    if (sim_olog_queued(job)) jobs.queued.push_back(job);
   }
   if (jobs.queued.empty()) {
     sim_fail(reply, "Request " + jobs.id + " is not queued");
@@ -145,7 +145,11 @@ struct Change {
 
   void apply(TqxObj* job) const {
     if (tofnum) Tqx_Set_Char(job, "tofnum", tofnum->c_str());
-    if (queue) Tqx_Set_Char(job, "queue", queue->c_str());
+    // A job sent elsewhere waits for the new destination, as assigned to it.
+    if (queue) {
+      Tqx_Set_Char(job, "queue", queue->c_str());
+      Tqx_Set_Char(job, "asgque", queue->c_str());
+    }
     if (subject) Tqx_Set_Char(job, "subject", subject->c_str());
     if (priority) {
       Tqx_Set_Char(job, "priority", priority->c_str());

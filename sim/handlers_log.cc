@@ -1,9 +1,13 @@
 // Server log operations on the real files of the installation's log
 // directory: list them, show one from a byte offset a number of lines at a
 // time (so that a client following a log sees what was appended between its
-// requests), and cycle them into numbered old copies.
+// requests), and cycle them into numbered old copies as utlog does (the
+// server's own log through its utlog, see srvlog.h).
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,15 +15,20 @@
 #include <vector>
 
 #include "common/cm_path.h"
+#include "log/utlog.h"
+#include "log/utlog_file.h"
 #include "object/adm_codes.h"
 #include "sim/handlers.h"
+#include "sim/srvlog.h"
+#include "util/errno_text.h"
 #include "util/kut_path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Old copies kept of each log when the logs are cycled.
+// Old copies kept of each log when the logs are cycled and the server has no
+// log of its own that says how many.
 constexpr int kKeptCopies = 5;
 // Lines sent by a read that names no number, and at most.
 constexpr int32_t kDefaultLines = 25;
@@ -40,15 +49,7 @@ constexpr LogDesc kDescs[] = {
     {"sched.log", "scheduler"},
 };
 
-// name-N.ext of a log name.ext: the name of its Nth old copy.
-std::string copy_name(const std::string& file, int n) {
-  const std::size_t dot = file.rfind('.');
-  const std::string stem = file.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-  return stem + "-" + std::to_string(n) + ext;
-}
-
-// For an old copy name-N.ext: name.ext and N; else false.
+// For an old copy name-N.ext (utlog_copy_name): name.ext and N; else false.
 bool copy_of(const std::string& file, std::string& base, int& n) {
   const std::size_t dot = std::min(file.rfind('.'), file.size());
   const std::size_t dash = file.rfind('-', dot);
@@ -185,29 +186,31 @@ void log_get(SimState& st, const TqxObj* args, SimReply& reply) {
   reply.obj = std::move(log);
 }
 
-// Moves a log to its first old copy after moving each old copy one up; the
-// oldest kept is the last number.
-bool age(const std::string& dir, const std::string& file, std::string& err) {
-  std::error_code ec;
-  for (int n = kKeptCopies - 1; n >= 0; --n) {
-    const fs::path from = Kut_joinpath(dir, copy_name(file, n));
-    if (fs::exists(from, ec)) fs::rename(from, Kut_joinpath(dir, copy_name(file, n + 1)), ec);
-    if (ec) break;
+// Starts one log anew, keeping count numbered old copies after copy 0: the
+// server's own log through its utlog (as it cycles by size and time), the
+// others by aging their file and leaving an empty one in its place.
+bool cycle(const SimState& st, const std::string& dir, const std::string& name, int count, std::string& err) {
+  const std::string path = Kut_joinpath(dir, name);
+  if (st.log != nullptr && name == SIM_LOG_FILE) {
+    if (utlog_reopen(st.log) == 0) return true;
+  } else if (utlog_age_file(path, count) == 0) {
+    if (const int fd = utlog_open_file(path, 0600, true); fd >= 0) {
+      ::close(fd);
+      return true;
+    }
   }
-  if (!ec) fs::rename(Kut_joinpath(dir, file), Kut_joinpath(dir, copy_name(file, 0)), ec);
-  if (!ec) std::ofstream(Kut_joinpath(dir, file), std::ios::trunc).close();
-  if (ec) err = "Cannot cycle log file " + file + ": " + ec.message();
-  return !ec;
+  err = "Cannot cycle log file " + name + ": " + Kut_errno_text(errno);
+  return false;
 }
 
-// Starts every log anew, keeping numbered old copies.
+// Starts every log anew; old copies are left as they are.
 void log_clear(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
   const std::string dir = cm_path_logs_dir(st.home);
+  const int count = st.log != nullptr ? utlog_get_max_logs(st.log) : kKeptCopies;
   std::string base, err;
   int n = 0;
   for (const std::string& name : log_files(dir)) {
-    if (copy_of(name, base, n)) continue;
-    if (!age(dir, name, err)) return sim_fail(reply, err);
+    if (!copy_of(name, base, n) && !cycle(st, dir, name, count, err)) return sim_fail(reply, err);
   }
 }
 

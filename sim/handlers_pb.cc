@@ -429,14 +429,19 @@ bool resolve_owner(PbReq& r) {
   return same(r.owner, r.st.caller) || sim_need(r.st, &SimState::users, r.owner, "user", r.reply) != nullptr;
 }
 
+// The action of a phone-book command, or null.
+const PbAction* find_action(int32_t pbcmd) {
+  for (const PbAction& a : kActions) {
+    if (a.pbcmd == pbcmd) return &a;
+  }
+  return nullptr;
+}
+
 void pb_command(SimState& st, const TqxObj* args, SimReply& reply) {
   const TqxObj* com = sim_arg_obj(args, "obj-pbcom", reply, "No phone-book command");
   if (com == nullptr) return;
   const int32_t pbcmd = Tqx_Get_Enum(com, "pbcmd");
-  const PbAction* action = nullptr;
-  for (const PbAction& a : kActions) {
-    if (a.pbcmd == pbcmd) action = &a;
-  }
+  const PbAction* action = find_action(pbcmd);
   if (action == nullptr) {
     sim_fail(reply, std::string("phone-book command not supported by this server: ") + Tqx_Enum_To_Str(pbcmd));
     return;
@@ -453,10 +458,17 @@ void pb_command(SimState& st, const TqxObj* args, SimReply& reply) {
   if (!r.failed()) reply.obj = std::move(r.out);
 }
 
-// Reads change nothing, but one code serves every action: the state is
-// saved after each that succeeded.
+// One code serves every action: the actions that write a phone book change
+// the state, the others (opening, closing, counting, reading) only read it.
+SimEffect pb_effect(const TqxObj* args) {
+  const TqxObj* com = Tqx_Get_Obj(args, "argvobj");
+  if (com == nullptr || !Tqx_Is_Obj_Type(com, "obj-pbcom")) return SimEffect::reads;
+  const PbAction* action = find_action(Tqx_Get_Enum(com, "pbcmd"));
+  return action != nullptr && action->writes ? SimEffect::changes : SimEffect::reads;
+}
+
 constexpr SimOp kOps[] = {
-    {ADM_PBCOM, pb_command, SimEffect::changes},
+    {ADM_PBCOM, pb_command, SimEffect::changes, pb_effect},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,22 +11,18 @@
 #include "object/enum_values.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
 // The sample phone book of alice: persons doe, acme, mill and kim (in the
 // order they were added), groups sales (doe, acme) and vendors (kim).
-class PbHandlersTest : public ::testing::Test {
+class PbHandlersTest : public SimHomeTest {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-pb-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    SimHomeTest::SetUp();
     st_.caller = "carl";
   }
-  void TearDown() override { std::filesystem::remove_all(home_); }
 
   // Sends one phone-book command for owner in mode with the cursors of the
   // last answer.
@@ -77,8 +75,6 @@ class PbHandlersTest : public ::testing::Test {
     return Tqx_Get_Word(r.obj.get(), "pbmax");
   }
 
-  std::string home_;
-  SimState st_;
   const char* owner_ = "alice";
   int32_t mode_ = kPbmRead;
   std::map<std::string, int32_t> cursors_ = {{"curper", 0}, {"curgrp", 0}, {"curmem", 0}};
@@ -188,6 +184,30 @@ TEST_F(PbHandlersTest, ChangesNeedWriteModeAndAreKept) {
   EXPECT_EQ("+1 555 0000", sim_text(doe, "fax"));
   EXPECT_EQ("John Doe", sim_text(doe, "name"));
   EXPECT_EQ("alice", sim_text(saved.persons[4].get(), "clientid"));
+}
+
+// One command code serves every action, but only the actions that write are
+// saved: reading a phone book leaves the state file alone (a save writes the
+// file anew from memory, which holds no comments).
+TEST_F(PbHandlersTest, ReadsAreNotSavedWritesAre) {
+  const std::string path = sim_state_path(home_);
+  const std::string mark = "<!-- not saved since -->";
+  std::ofstream(path, std::ios::app) << mark << "\n";
+  auto saved_since = [&] { return slurp(path).find(mark) == std::string::npos; };
+  ASSERT_EQ(SIM_OK, pb(PBC_OPEN).result);
+  EXPECT_EQ(4, count(PBC_CNTPER, {{"pbsort", "pbs-alias"}}));
+  EXPECT_EQ("acme,doe,kim,mill", read_all(PBC_PERGET, "pbs-alias", "palias"));
+  EXPECT_EQ("sales,vendors", read_all(PBC_GRPGET, "pbs-alias", "galias"));
+  EXPECT_EQ("sales,sales,vendors", read_all(PBC_MEMGET, "pbs-alias", "galias"));
+  ASSERT_EQ(SIM_OK, pb(PBC_CLOSE).result);
+  EXPECT_FALSE(saved_since());
+
+  mode_ = kPbmWrite;
+  ASSERT_EQ(SIM_OK, pb(PBC_PERADD, {}, person("new", "New One")).result);
+  EXPECT_TRUE(saved_since());
+  const SimOp* op = sim_find_op(ADM_PBCOM);
+  ASSERT_NE(nullptr, op);
+  EXPECT_EQ(SimEffect::reads, sim_effect(*op, nullptr));
 }
 
 TEST_F(PbHandlersTest, Members) {

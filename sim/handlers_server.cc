@@ -15,10 +15,11 @@
 #include "common/cm_jobst.h"
 #include "common/cm_path.h"
 #include "object/adm_codes.h"
-#include "object/enum_values.h"
 #include "sim/dirlist.h"
 #include "sim/discovery.h"
 #include "sim/handlers.h"
+#include "sim/reqlog.h"
+#include "sim/srvlog.h"
 #include "util/errno_text.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
@@ -61,17 +62,6 @@ std::string time_text(int32_t t) {
   return buf;
 }
 
-// Appends lines to the server's log file, each after the time.
-void log_lines(const SimState& st, const std::vector<std::string>& lines) {
-  std::ofstream out(Kut_joinpath(cm_path_logs_dir(st.home), "zemsrv.log"), std::ios::app);
-  const std::string when = time_text(sim_now());
-  for (const std::string& line : lines) out << when << ' ' << line << '\n';
-}
-
-bool is_group_head(const TqxObj* job) {
-  return Tqx_Get_Enum(job, "reqtype") == kReqGroup && Tqx_Get_Word(job, "memno") <= 0;
-}
-
 TqxPtr text_line(const std::string& text) {
   TqxPtr obj(Tqx_Build_Obj("obj-text"));
   Tqx_Set_Char(obj.get(), "text", text.substr(0, 255).c_str());
@@ -84,7 +74,7 @@ void srv_start(SimState& st, const TqxObj* args, SimReply& reply) {
   std::string err;
   const bool debug = Tqx_Get_Bool(args, "argbool") == 1;
   if (sim_sched_start(st.sched, debug, err) != 0) return sim_fail(reply, err);
-  log_lines(st, {debug ? "server starting in debug mode" : "server starting"});
+  sim_log(st, debug ? "server starting in debug mode" : "server starting");
   sim_sched_update(st);
 }
 
@@ -94,7 +84,7 @@ void srv_stop(SimState& st, const TqxObj* args, SimReply& reply) {
   const int32_t seconds = Tqx_Get_Word(args, "argword");
   std::string line = seconds < 1 ? "server halting" : "server stopping within " + std::to_string(seconds) + " seconds";
   if (const std::string reason = sim_text(args, "argchr2"); !reason.empty()) line += ": " + reason;
-  log_lines(st, {line});
+  sim_log(st, line);
   sim_sched_update(st);
 }
 
@@ -168,10 +158,9 @@ void srv_dump(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
     line("device       " + sim_text(dev.get(), "destname") + " " + sim_text(dev.get(), "devstate"));
   }
   line("destinations " + std::to_string(st.queues.size()) + (st.defq.empty() ? "" : ", default " + st.defq));
-  int heads = 0;
-  for (const TqxPtr& job : st.jobs) heads += is_group_head(job.get()) ? 1 : 0;
-  line("jobs         " + std::to_string(st.jobs.size() - static_cast<std::size_t>(heads)) + " queued, " +
-       std::to_string(heads) + " groups");
+  const SimJobQueue queue = sim_job_queue(st);
+  line("jobs         " + std::to_string(queue.jobs.size()) + " queued, " + std::to_string(queue.groups.size()) +
+       " groups");
   for (const TqxPtr& e : st.debug) {
     const std::string node = sim_text(e.get(), "tagvalue");
     line("debug        " + sim_text(e.get(), "tagname") + (node.empty() ? "" : "@" + node) + " " +
@@ -182,21 +171,18 @@ void srv_dump(SimState& st, const TqxObj* /*args*/, SimReply& reply) {
 
 void srv_faxinfo(SimState& st, const TqxObj* /*args*/, SimReply& /*reply*/) {
   sim_sched_update(st);
-  int queued = 0;
-  for (const TqxPtr& job : st.jobs) queued += is_group_head(job.get()) ? 0 : 1;
-  std::vector<std::string> lines = {std::string("faxinfo: scheduler ") + sim_sched_name(st.sched.state) + ", " +
-                                    std::to_string(st.devices.size()) + " devices, " + std::to_string(queued) +
-                                    " jobs queued"};
+  const std::size_t queued = sim_job_queue(st).jobs.size();
+  sim_log(st, std::string("faxinfo: scheduler ") + sim_sched_name(st.sched.state) + ", " +
+                  std::to_string(st.devices.size()) + " devices, " + std::to_string(queued) + " jobs queued");
   for (const TqxPtr& dev : st.devices) {
-    lines.push_back("faxinfo: " + sim_text(dev.get(), "destname") + " " + sim_text(dev.get(), "devstate"));
+    sim_log(st, "faxinfo: " + sim_text(dev.get(), "destname") + " " + sim_text(dev.get(), "devstate"));
   }
-  log_lines(st, lines);
 }
 
 // --- state -----------------------------------------------------------------
 
-// Writes the queued requests (group heads aside) as a job status file in the
-// server's temporary directory and returns its path; the client reads and
+// Writes the jobs of the queue as a job status file in the server's
+// temporary directory and returns its path; the client reads and
 // removes it. The file of the last request, when the client left it, goes.
 std::string write_job_file(SimState& st, int32_t now, std::string& err) {
   static int counter = 0;
@@ -210,10 +196,9 @@ std::string write_job_file(SimState& st, int32_t now, std::string& err) {
     err = "cannot write job status file " + path + ": " + Kut_errno_text(errno);
     return "";
   }
-  for (const TqxPtr& job : st.jobs) {
-    if (is_group_head(job.get())) continue;
+  for (const TqxObj* job : sim_job_queue(st).jobs) {
     CmJob record;
-    cm_fr_to_job(job.get(), record, now);
+    cm_fr_to_job(job, record, now);
     if (cm_jobst_write(out.get(), record) != 0) {
       err = "cannot write job status file " + path;
       return "";
@@ -247,11 +232,7 @@ void srv_state(SimState& st, const TqxObj* args, SimReply& reply) {
     Tqx_Set_Char(state.get(), "frqfile", file.c_str());
   }
   if ((mask & kStateGroups) != 0) {
-    TqxBagTail groups;
-    for (const TqxPtr& job : st.jobs) {
-      if (is_group_head(job.get())) groups.append(Tqx_Bnew(Tqx_Copy_Obj(job.get())));
-    }
-    Tqx_Set_List(state.get(), "grplist", TqxPtr(groups.take()));
+    Tqx_Set_List(state.get(), "grplist", sim_log_copies(sim_job_queue(st).groups));
   }
   reply.obj = std::move(state);
 }

@@ -19,6 +19,7 @@
 #include "sim/discovery.h"
 #include "sim/handlers.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 #include "util/kut_env.h"
 
 namespace {
@@ -26,35 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
-  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
-  for (const auto& [name, value] : fields) Tqx_Set(req.get(), name, value);
-  return req;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class ServerOpsTest : public ::testing::Test {
+class ServerOpsTest : public SimHomeTest {
  protected:
   void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-srv-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
+    SimHomeTest::SetUp();
     st_.sched.delay = 0ms;
   }
   void TearDown() override {
     sim_set_clock(-1);
-    fs::remove_all(home_);
+    SimHomeTest::TearDown();
   }
 
-  SimReply run(int32_t code, const TqxPtr& req = nullptr) { return sim_dispatch(st_, code, req.get()); }
   int32_t check() { return Tqx_Get_Bool(run(ADM_SRVCHECK).obj.get(), "argbool"); }
   int32_t level(const char* index, const char* node = "") {
     SimReply r = run(ADM_SRVGDB, args({{"argword", index}, {"argchr1", node}}));
@@ -66,9 +49,6 @@ class ServerOpsTest : public ::testing::Test {
     for (const TqxObj* f : TqxItems(Tqx_Get_List(dblk, "fblks"))) out.push_back(Tqx_Get_Char(f, "filename"));
     return out;
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 // Start and stop take the scheduler's delay: the check says running while
@@ -97,8 +77,8 @@ TEST_F(ServerOpsTest, StartAndStopTakeTheDelay) {
   EXPECT_STREQ("simulated server: 5 devices, 7 destinations, debug mode", Tqx_Get_Char(info.obj.get(), "runinfo"));
 
   const std::string log = slurp(fs::path(cm_path_logs_dir(home_)) / "zemsrv.log");
-  EXPECT_NE(std::string::npos, log.find("2026/01/05 12:00:00 server stopping within 60 seconds: maintenance\n")) << log;
-  EXPECT_NE(std::string::npos, log.find("2026/01/05 12:00:00 server starting in debug mode\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("01/05 12.00.00.000: server stopping within 60 seconds: maintenance\n")) << log;
+  EXPECT_NE(std::string::npos, log.find("01/05 12.00.00.000: server starting in debug mode\n")) << log;
 }
 
 // Debug levels are kept per daemon and node, in the state file; the set code
@@ -131,8 +111,9 @@ TEST_F(ServerOpsTest, DebugLevels) {
   EXPECT_EQ("Invalid daemon 8", run(ADM_SRVGDB, args({{"argword", "8"}})).errmsg);
 }
 
-// The jobs of a state go into a job status file in the spool, which the
-// next request replaces; groups travel in the state itself.
+// The jobs of a state (the queued requests of the outbound log) go into a
+// job status file in the spool, which the next request replaces; groups
+// travel in the state itself.
 TEST_F(ServerOpsTest, StateSections) {
   sim_set_clock(1767614400);
   SimReply r = run(ADM_SRVSTATE, args({}));
@@ -155,9 +136,10 @@ TEST_F(ServerOpsTest, StateSections) {
   EXPECT_EQ(fs::path(cm_path_temp_dir(home_)), fs::path(first).parent_path());
   int count = 0;
   std::vector<CmJob> jobs = cm_fil_to_jobs(first, 1767614400, count);
-  ASSERT_EQ(5, count);
-  EXPECT_EQ(201, jobs[0].seqno);
-  EXPECT_EQ(77, jobs[1].gseqno);
+  ASSERT_EQ(10, count);
+  EXPECT_EQ(128, jobs[0].seqno);
+  EXPECT_EQ(135, jobs[3].gseqno);
+  EXPECT_EQ(138, jobs[9].seqno);
 
   r = run(ADM_SRVSTATE, args({{"argword", "2"}}));
   EXPECT_NE(nullptr, Tqx_Get_List(r.obj.get(), "devlist"));
@@ -251,7 +233,7 @@ TEST_F(ServerOpsTest, PortsDaemonsAndDiscovery) {
             ports);
 
   const std::string host = Kut_get_hostname();
-  EXPECT_EQ(host + ":6.1.0:447:5:3:2:1", sim_discovery_answer(st_));
+  EXPECT_EQ(host + ":6.1.0:447:10:8:2:1", sim_discovery_answer(st_));
   ASSERT_EQ(SIM_OK, run(ADM_SRVSTOP, args({})).result);
   EXPECT_EQ(host + ":6.1.0:447::::", sim_discovery_answer(st_));
   r = run(ADM_SRVLIST);

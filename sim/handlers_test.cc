@@ -16,27 +16,15 @@
 #include "object/enum_values.h"
 #include "sim/dest.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 #include "util/kut_path.h"
 
 namespace {
 
 // An obj-reqadm with the given text fields.
-TqxPtr args(std::initializer_list<std::pair<const char*, const char*>> fields) {
-  TqxPtr req(Tqx_Build_Obj("obj-reqadm"));
-  for (const auto& [name, value] : fields) Tqx_Set(req.get(), name, value);
-  return req;
-}
-
 TqxPtr with_obj(TqxPtr req, TqxPtr obj) {
   Tqx_Set_Obj(req.get(), "argvobj", std::move(obj));
   return req;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 ino_t inode(const std::string& path) {
@@ -75,18 +63,8 @@ TqxPtr dstat(const char* name, const char* fim, const char* device) {
 
 // Each case works on a sample installation of its own, loaded as the server
 // loads it.
-class HandlersTest : public ::testing::Test {
+class HandlersTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-h-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   int32_t number(const SimReply& r) { return Tqx_Get_Word(r.obj.get(), "argword"); }
   TqxObj* device(std::string_view name) { return sim_find(st_, &SimState::devices, name); }
   TqxObj* queue(std::string_view name) { return sim_find(st_, &SimState::queues, name); }
@@ -97,9 +75,6 @@ class HandlersTest : public ::testing::Test {
     EXPECT_EQ(0, sim_state_load(home_, st, err)) << err;
     return st;
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(HandlersTest, EveryCodeHasOneHandler) {
@@ -339,7 +314,7 @@ TEST_F(HandlersTest, ConfigurationEntriesOfTheServerFile) {
   EXPECT_EQ(nullptr, r.obj.get());
 
   r = run(ADM_CFGLIST, args({{"argchr1", "server"}}));
-  EXPECT_EQ(7, Tqx_Bcount(r.obj.get()));
+  EXPECT_EQ(10, Tqx_Bcount(r.obj.get()));
   EXPECT_EQ(SIM_OK, run(ADM_CFGRLD, args({{"argchr1", "Fax"}})).result);
   EXPECT_EQ("This object does not exist: Nosuch", run(ADM_CFGRLD, args({{"argchr1", "Nosuch"}})).errmsg);
 }

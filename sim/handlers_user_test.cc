@@ -12,6 +12,7 @@
 #include "sim/handlers.h"
 #include "sim/init.h"
 #include "sim/users.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -46,18 +47,8 @@ std::string text(const TqxObj* obj, const char* field) {
   return v != nullptr ? v : "";
 }
 
-class SimUsersTest : public ::testing::Test {
+class SimUsersTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-u-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { std::filesystem::remove_all(home_); }
-
-  SimReply run(int32_t code, const TqxPtr& req) { return sim_dispatch(st_, code, req.get()); }
   // The user as the user database holds it after the last save.
   TqxPtr stored(const char* id) {
     std::string err;
@@ -65,9 +56,6 @@ class SimUsersTest : public ::testing::Test {
     EXPECT_EQ("", err);
     return u;
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(SimUsersTest, AddGetDeleteReachTheDatabase) {

@@ -38,14 +38,18 @@ constexpr IniRow kServerIni[] = {
     {"Scheduler", "", "MaxJobs", "16"},
     {"Scheduler", "", "Cycle", "00:00"},
     {"Admin", "", "Port", "2539"},
+    {"Server", "", "log-max-files", "5"},
+    {"Server", "", "log-max-size", "1m"},
+    {"Server", "", "log-cycle-times", "0 0 * * *"},
 };
 constexpr IniRow kClientIni[] = {
     {"COMMON", "", "Language", "english"},
     {"LOGIN", "", "Hostname", "localhost"},
 };
 
-constexpr const char* kServerLog[] = {"2026/01/05 09:00:00 server started", "2026/01/05 09:00:01 5 devices, 2 classes",
-                                      "2026/01/05 09:12:44 job 101 sent to 555-0150"};
+// The server's own log, in the form its log writes (srvlog.h).
+constexpr const char* kServerLog[] = {"01/05 09.00.00.000: server started", "01/05 09.00.01.000: 5 devices, 2 classes",
+                                      "01/05 09.12.44.000: job 101 sent to 555-0150"};
 constexpr const char* kAdminLog[] = {"2026/01/05 09:05:10 telqor: device tty3 disabled: modem replaced"};
 constexpr const char* kFaxLog[] = {"2026/01/05 09:30:02 tty1: received 2 pages from +1 555 0199",
                                    "2026/01/05 09:41:17 tty1: sent 3 pages"};

@@ -12,6 +12,7 @@
 #include "sim/handlers.h"
 #include "sim/init.h"
 #include "sim/server.h"
+#include "sim/srvlog.h"
 #include "util/kut_env.h"
 #include "util/kut_path.h"
 
@@ -191,6 +192,12 @@ int main(int argc, char** argv) {
   SimServer server;
   sim_set_clock(clock);
   st.startup = sim_now();
+  // The server's own log; a setting it refuses, or a file it cannot open
+  // (it then writes to standard error), is noted in it.
+  Utlog log;
+  st.log = &log;
+  if (sim_log_open(&log, home, err) < 0) sim_log(st, err);
+  err.clear();
   st.sched.delay = sched_delay;
   if (server.open(opt, st, std::move(faults), err) != 0) {
     std::fprintf(stderr, "tqxsim: %s\n", err.c_str());

@@ -76,6 +76,17 @@ void sim_olog_mark_deleted(TqxObj* entry, const std::string& by) {
   Tqx_Set_List(entry, "ltags", TqxPtr(bag));
 }
 
+bool sim_olog_queued(const TqxObj* entry) { return Tqx_Get_Bool(entry, "done") != 1 && !sim_olog_deleted(entry); }
+
+SimJobQueue sim_job_queue(const SimState& st) {
+  SimJobQueue queue;
+  for (const TqxPtr& e : st.olog) {
+    if (!sim_olog_queued(e.get())) continue;
+    (sim_olog_is_group(e.get()) ? queue.groups : queue.jobs).push_back(e.get());
+  }
+  return queue;
+}
+
 TqxObj* sim_olog_find(const SimState& st, const TqxObj* reqid) {
   const int32_t seqno = Tqx_Get_Long(reqid, "seqno");
   const int32_t memno = Tqx_Get_Word(reqid, "memno");

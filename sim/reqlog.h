@@ -1,6 +1,6 @@
 // The request logs of the simulated server: the inbound log (received faxes,
 // obj-faxinfo) and the outbound log (fax requests, obj-faxreq), which is also
-// the job queue: a request that is not done is still queued.
+// the server's one job queue: an entry neither done nor deleted is queued.
 //
 // Both logs are kept in ascending order of their sequence numbers, so that a
 // read starting from a number finds its place by binary search however long
@@ -58,6 +58,17 @@ bool sim_olog_is_group(const TqxObj* entry);
 // Marked deleted (by a local tag "deleted" naming who deleted it).
 bool sim_olog_deleted(const TqxObj* entry);
 void sim_olog_mark_deleted(TqxObj* entry, const std::string& by);
+// Still queued: neither done nor deleted.
+bool sim_olog_queued(const TqxObj* entry);
+
+// The job queue: the queued entries of the outbound log, in log order. The
+// requests (group members among them) are its jobs; the group entries are
+// the groups that still have members to send.
+struct SimJobQueue {
+  std::vector<const TqxObj*> jobs;
+  std::vector<const TqxObj*> groups;
+};
+SimJobQueue sim_job_queue(const SimState& st);
 
 // The live (not deleted) entry that a request id names: a group member
 // (req-group and a member number), a group (req-group), a request known by

@@ -122,4 +122,27 @@ TEST(SimOlog, GroupCountsFollowTheMembers) {
   EXPECT_EQ(1, Tqx_Get_Bool(group, "done"));
 }
 
+// The job queue is what of the outbound log is neither done nor deleted:
+// requests and members are its jobs, groups with members left its groups.
+TEST(SimOlog, JobQueueIsTheQueuedEntries) {
+  SimState st;
+  st.olog.push_back(faxreq(5, kReqRegular, -1, 0));
+  st.olog.push_back(faxreq(6, kReqGroup, 6, 0));
+  st.olog.push_back(faxreq(7, kReqRegular, 6, 1));
+  st.olog.push_back(faxreq(8, kReqRegular, 6, 2));
+  st.olog.push_back(faxreq(9, kReqRegular, -1, 0));
+  st.olog.push_back(faxreq(10, kReqGroup, 10, 0));
+  Tqx_Set_Bool(st.olog[2].get(), "done", 1);
+  sim_olog_mark_deleted(st.olog[4].get(), "ann");
+  Tqx_Set_Bool(st.olog[5].get(), "done", 1);
+  auto seqnos = [](const std::vector<const TqxObj*>& entries) {
+    std::string text;
+    for (const TqxObj* e : entries) text += std::to_string(Tqx_Get_Long(e, "seqno")) + " ";
+    return text;
+  };
+  const SimJobQueue queue = sim_job_queue(st);
+  EXPECT_EQ("5 8 ", seqnos(queue.jobs));
+  EXPECT_EQ("6 ", seqnos(queue.groups));
+}
+
 }  // namespace

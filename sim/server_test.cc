@@ -18,6 +18,7 @@
 #include "admclient/adm_ops.h"
 #include "common/cm_query.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 
 namespace {
 
@@ -26,26 +27,12 @@ constexpr const char* kDisable =
     "\t\t<obj-reqadm>\n\t\t\t<argchr1>tty1</argchr1>\n\t\t\t<argchr2>noise</argchr2>\n\t\t</obj-reqadm>\n"
     "\t</objptr>\n</obj-cmdrsp>\n";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ServerTest : public ::testing::Test {
+class ServerTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("tqxsim-n-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
   void TearDown() override {
     stop_ = 1;
     if (thread_.joinable()) thread_.join();
-    std::filesystem::remove_all(home_);
+    SimHomeTest::TearDown();
   }
 
   void start(const std::string& faults, std::size_t max_request = 16u << 20, const std::string& listen = "127.0.0.1") {
@@ -105,8 +92,6 @@ class ServerTest : public ::testing::Test {
     return ctx;
   }
 
-  std::string home_;
-  SimState st_;
   SimServer server_;
   std::thread thread_;
   volatile std::sig_atomic_t stop_ = 0;
@@ -297,7 +282,7 @@ TEST_F(ServerTest, AnswersDiscovery) {
   EXPECT_STREQ("127.0.0.1", Tqx_Get_Char(srvi.get(), "hostip"));
   EXPECT_STREQ("6.1.0", Tqx_Get_Char(srvi.get(), "version"));
   EXPECT_STREQ("447", Tqx_Get_Char(srvi.get(), "build"));
-  EXPECT_EQ(5, Tqx_Get_Word(srvi.get(), "ttfl"));
+  EXPECT_EQ(10, Tqx_Get_Word(srvi.get(), "ttfl"));
   EXPECT_EQ(1, Tqx_Get_Word(srvi.get(), "ttfu"));
 }
 
@@ -311,7 +296,7 @@ TEST_F(ServerTest, StateJobsThroughTheSpool) {
   std::string err;
   TqxPtr state = Adm_Server_State(ctx.get(), 8, err);
   ASSERT_TRUE(state) << err;
-  EXPECT_EQ(5, Tqx_Bcount(Tqx_Get_List(state.get(), "freqlist")));
+  EXPECT_EQ(10, Tqx_Bcount(Tqx_Get_List(state.get(), "freqlist")));
   EXPECT_TRUE(std::filesystem::is_empty(home_ + "/spool/temp"));
   EXPECT_NE(std::string::npos, slurp(home_ + "/rec/0001.rsp").find("<frqfile>" + home_ + "/spool/temp/tqxsim-jobs-"));
 

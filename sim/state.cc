@@ -13,6 +13,7 @@
 #include "sim/cron.h"
 #include "sim/users.h"
 #include "util/errno_text.h"
+#include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
 #include "xml/xml_obj.h"
@@ -30,7 +31,6 @@ constexpr SimCollection kCollections[] = {
     {"ilog",     "obj-faxinfo",  &SimState::ilog,    nullptr,          nullptr,    nullptr},
     {"olog",     "obj-faxreq",   &SimState::olog,    nullptr,          nullptr,    nullptr},
     {"users",    "obj-user",     &SimState::users,   nullptr,          "clientid", sim_users_mirror},
-    {"jobs",     "obj-faxreq",   &SimState::jobs,    nullptr,          nullptr,    nullptr},
     {"debug",    "obj-localtag", &SimState::debug,   nullptr,          nullptr,    nullptr},
     {"stores",   "obj-folder",   &SimState::stores,  nullptr,          "fldrdir",  nullptr},
     {"folders",  "obj-folder",   &SimState::folders, nullptr,          nullptr,    nullptr},
@@ -138,6 +138,7 @@ int sim_state_load(const std::string& home, SimState& st, std::string& err) {
   fresh.startup = st.startup;
   fresh.sched = st.sched;
   fresh.caller = st.caller;
+  fresh.log = st.log;
   std::vector<std::string> names;
   const int rc = sim_state_parse(text.str(), fresh, names, err);
   if (rc == -1) {
@@ -231,6 +232,8 @@ std::string sim_text(const TqxObj* obj, std::string_view field) {
 }
 
 bool sim_caller_is_admin(const SimState& st) {
+  if (st.caller.empty()) return false;
+  if (Kut_strccmp(st.caller, Kut_zem_adm_name()) == 0) return true;
   const TqxObj* user = sim_find(st, &SimState::users, st.caller);
   return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
 }

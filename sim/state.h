@@ -1,6 +1,6 @@
 // The simulated server's state: FIMs, devices, queues, the default
-// destination, the inbound and outbound fax logs, the users and their phone
-// books, the queued jobs, the daemons' debug levels, the indexes of the stored
+// destination, the inbound and outbound fax logs (the outbound one also the
+// job queue), the users and their phone books, the daemons' debug levels, the indexes of the stored
 // files and folders, the received fax images, the stored resource lists, the
 // LCR tables, the cron table, the address directories, the delegations
 // between users and the companies of one installation.
@@ -26,35 +26,42 @@
 #include "object/tqx.h"
 #include "sim/sched.h"
 
+struct Utlog;
+
 // One collection of objects, in the order they were added.
 using SimObjs = std::vector<TqxPtr>;
 
 struct SimState {
   std::string home;    // the installation directory
+
+  // The collections kept in the state file (the rows of sim_collections()).
   SimObjs fims;        // obj-fim: the FIM types the server knows
   SimObjs devices;     // obj-dstat: one per device
   SimObjs queues;      // obj-qstat: one per device (que-device) and class (que-class)
+  std::string defq;    // the default destination, or empty
   SimObjs ilog;        // obj-faxinfo: received faxes, in ascending seqno order
-  SimObjs olog;        // obj-faxreq: fax requests, the queued ones included, in ascending seqno order
+  SimObjs olog;        // obj-faxreq: fax requests in ascending seqno order; the queued ones are the job queue
   SimObjs users;       // obj-user: the users, copied into the user database
-  SimObjs jobs;        // obj-faxreq: queued requests; a group (req-group, memno 0) heads its members
   SimObjs debug;       // obj-localtag: a daemon's debug level (tagname daemon, tagvalue node, tagnum level)
   SimObjs lcr;         // obj-reqlst: the LCR tables and dialling codes, one per listtype
   SimObjs crontab;     // obj-cron: the cron table, copied into lib/crontab.lst
-  std::string defq;    // the default destination, or empty
-  int32_t startup = -1;  // when the server started (not kept in the file)
-  SimSched sched;        // the scheduler (not kept in the file)
   SimObjs stores;      // obj-folder: the index of one store of files (fldrdir) with its obj-file entries
   SimObjs folders;     // obj-folder: folders of stored attachments, with the fldrdir of their store
   SimObjs faxes;       // obj-faxinfo: received fax images of the users, and their archived ones (rcvarch)
   SimObjs resources;   // obj-resource: the entries of the server's stored lists, by list code (rtype)
-  std::string caller;  // the clientid of the request being served (not kept in the file)
   SimObjs persons;     // obj-person: the phone books' persons, clientid the owner
   SimObjs groups;      // obj-group: the phone books' groups, clientid the owner
   SimObjs members;     // obj-member: who is in which group, clientid the owner
   SimObjs datasources; // obj-datasource: the address directories the server consults
   SimObjs delegates;   // obj-usralt: what a user (uname) lets another (aname) do (authmask)
   SimObjs companies;   // obj-company: the company names, each with its directory tree
+
+  // The running server's, not kept in the file: loading, clearing and
+  // saving leave them as they are.
+  int32_t startup = -1;    // when the server started
+  SimSched sched;          // the scheduler
+  std::string caller;      // the clientid of the request being served
+  Utlog* log = nullptr;    // the server's own log (srvlog.h), or none
 };
 
 // A copy of a collection kept outside the state file, rewritten from the
@@ -75,7 +82,7 @@ struct SimCollection {
 // The collections, in the order of the state file.
 std::span<const SimCollection> sim_collections();
 
-// Empties every collection; home, startup, sched and caller stay.
+// Empties every collection; home, startup, sched, caller and log stay.
 void sim_state_clear(SimState& st);
 
 // The element of the state document, whose children are the collections.
@@ -94,7 +101,7 @@ int sim_state_parse(std::string_view text, SimState& st, std::vector<std::string
 std::string sim_state_path(const std::string& home);
 
 // Reads the state file of the installation at home into st (replacing what
-// it held; startup, sched and caller stay). 0, or -1 with a message in err when the file is
+// it held; startup, sched, caller and log stay). 0, or -1 with a message in err when the file is
 // missing or not a state document; st is then unchanged.
 int sim_state_load(const std::string& home, SimState& st, std::string& err);
 
@@ -121,8 +128,8 @@ TqxPtr sim_copy_bag(const SimObjs& objs);
 // The text of a string field, "" when it is not set.
 std::string sim_text(const TqxObj* obj, std::string_view field);
 
-// True when the caller of the request being served is a user of the state
-// whose mode is usr-admin.
+// True when the caller of the request being served is the fax administrator
+// or a user of the state whose mode is usr-admin.
 bool sim_caller_is_admin(const SimState& st);
 
 // The members (obj-class) of a class queue, as a borrowed bag.

@@ -71,7 +71,7 @@ TEST_F(StateTest, SaveAndLoadKeepEveryCollection) {
   EXPECT_EQ(5u, st.devices.size());
   EXPECT_EQ(7u, st.queues.size());
   EXPECT_EQ(28u, st.ilog.size());
-  EXPECT_EQ(37u, st.olog.size());
+  EXPECT_EQ(44u, st.olog.size());
   EXPECT_EQ(5u, st.users.size());
   EXPECT_EQ("fax", st.defq);
 

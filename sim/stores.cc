@@ -12,7 +12,6 @@
 #include "common/cm_path.h"
 #include "object/enum_values.h"
 #include "util/errno_text.h"
-#include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "util/kut_string.h"
 
@@ -56,17 +55,6 @@ constexpr SampleFile kSampleFiles[] = {
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
-int write_text(const std::string& path, std::string_view text, std::string& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    err = "cannot write " + path + ": " + Kut_errno_text(errno);
-    return -1;
-  }
-  return 0;
-}
-
 // The bytes of a sample fax image: a TIFF header and a line that names it.
 std::string sample_fax(const TqxObj* info) {
   std::string text("II*\0", 4);
@@ -77,15 +65,8 @@ std::string sample_fax(const TqxObj* info) {
 
 }  // namespace
 
-bool sim_is_admin(const SimState& st, std::string_view who) {
-  if (who.empty()) return false;
-  if (Kut_strccmp(who, Kut_zem_adm_name()) == 0) return true;
-  const TqxObj* user = sim_find(st, &SimState::users, who);
-  return user != nullptr && Tqx_Get_Enum(user, "usrmode") == kUsrAdmin;
-}
-
 bool sim_need_admin(const SimState& st, SimReply& reply) {
-  if (sim_is_admin(st, st.caller)) return true;
+  if (sim_caller_is_admin(st)) return true;
   sim_fail(reply, "Permission denied: " + (st.caller.empty() ? std::string("unknown caller") : st.caller) +
                       " is no administrator");
   return false;
@@ -100,7 +81,7 @@ std::string sim_acting_user(const SimState& st, const std::string& given, SimRep
   const TqxObj* user = sim_need(st, &SimState::users, who, "user", reply);
   if (user == nullptr) return "";
   std::string id = sim_text(user, "clientid");
-  if (Kut_strccmp(id, st.caller) != 0 && !sim_is_admin(st, st.caller)) {
+  if (Kut_strccmp(id, st.caller) != 0 && !sim_caller_is_admin(st)) {
     sim_fail(reply, "Permission denied: " + (st.caller.empty() ? std::string("unknown caller") : st.caller) +
                         " cannot act for " + id);
     return "";
@@ -133,6 +114,17 @@ std::string sim_upload(const SimState& st, std::string_view path, SimReply& repl
     return "";
   }
   return std::string(path);
+}
+
+int sim_write_file(const std::string& path, std::string_view bytes, std::string& err) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    err = "cannot write " + path + ": " + Kut_errno_text(errno);
+    return -1;
+  }
+  return 0;
 }
 
 int sim_copy_file(const std::string& from, const std::string& to, std::string& err) {
@@ -208,7 +200,7 @@ int sim_stores_init(const SimState& st, std::string& err) {
     if (Kut_make_dir_path(d.dir(st.home), 0775, err) != 0) return -1;
   }
   for (const SampleFile& f : kSampleFiles) {
-    if (write_text(Kut_joinpath(f.dir(st.home), f.name), f.text, err) != 0) return -1;
+    if (sim_write_file(Kut_joinpath(f.dir(st.home), f.name), f.text, err) != 0) return -1;
   }
   for (const TqxPtr& store : st.stores) {
     const std::string dir = Kut_joinpath(st.home, sim_text(store.get(), "fldrdir"));
@@ -216,7 +208,7 @@ int sim_stores_init(const SimState& st, std::string& err) {
     for (const TqxObj* file : TqxItems(Tqx_Get_List(store.get(), "fldrfiles"))) {
       const std::string name = sim_text(file, "falias");
       const std::string desc = sim_text(file, "filedesc");
-      if (write_text(Kut_joinpath(dir, name), (desc.empty() ? name : desc) + "\n", err) != 0) return -1;
+      if (sim_write_file(Kut_joinpath(dir, name), (desc.empty() ? name : desc) + "\n", err) != 0) return -1;
     }
   }
   for (const TqxPtr& fax : st.faxes) {
@@ -226,7 +218,7 @@ int sim_stores_init(const SimState& st, std::string& err) {
             " has no place";
       return -1;
     }
-    if (Kut_make_dir_path(Kut_dirname(path), 0775, err) != 0 || write_text(path, sample_fax(fax.get()), err) != 0) {
+    if (Kut_make_dir_path(Kut_dirname(path), 0775, err) != 0 || sim_write_file(path, sample_fax(fax.get()), err) != 0) {
       return -1;
     }
   }

@@ -19,9 +19,6 @@
 #include "sim/handlers.h"
 #include "sim/state.h"
 
-// True when who is the fax administrator or a user whose usrmode is usr-admin.
-bool sim_is_admin(const SimState& st, std::string_view who);
-
 // Fails the reply unless the caller is an administrator. False after failing.
 bool sim_need_admin(const SimState& st, SimReply& reply);
 
@@ -42,6 +39,10 @@ bool sim_plain_name(std::string_view name, std::size_t max = 32);
 // failing the reply ("No file supplied", or "File <path> was not sent with
 // the request").
 std::string sim_upload(const SimState& st, std::string_view path, SimReply& reply);
+
+// Writes bytes into the file at path, replacing what it held. 0, or -1 with
+// a message in err.
+int sim_write_file(const std::string& path, std::string_view bytes, std::string& err);
 
 // Copies from to to, which is replaced only once the copy is complete. 0, or
 // -1 with a message in err.

@@ -12,31 +12,16 @@
 #include "object/adm_codes.h"
 #include "object/enum_values.h"
 #include "sim/init.h"
+#include "sim/sim_test_home.h"
 #include "util/kut_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A sample installation, loaded as the server loads it.
-class StoresTest : public ::testing::Test {
+class StoresTest : public SimHomeTest {
  protected:
-  void SetUp() override {
-    home_ = fs::temp_directory_path() / ("tqxsim-s-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
-    std::string err;
-    ASSERT_EQ(0, sim_init(home_, SimInitOptions{}, err)) << err;
-    ASSERT_EQ(0, sim_state_load(home_, st_, err)) << err;
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
   // A file as the server receives one with a request.
   std::string uploaded(const std::string& name, const std::string& text) {
     const fs::path dir = fs::path(cm_path_temp_dir(home_)) / "tqxsim-test01";
@@ -54,9 +39,6 @@ class StoresTest : public ::testing::Test {
     Tqx_Set_Obj(req.get(), "argvobj", std::move(file));
     return sim_dispatch(st_, ADM_FILPUT, req.get());
   }
-
-  std::string home_;
-  SimState st_;
 };
 
 TEST_F(StoresTest, CallersActForThemselvesAdministratorsForAnybody) {

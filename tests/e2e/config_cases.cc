@@ -3,7 +3,8 @@
 // installation's shared client file and the caller's own file.
 //
 // The sample server file holds [COMMON] Language, LogLevel; [Fax] Retries=3,
-// RetryDelay=5; [Fax:2] Retries=5; [Scheduler] MaxJobs, Cycle; [Admin] Port.
+// RetryDelay=5; [Fax:2] Retries=5; [Scheduler] MaxJobs, Cycle; [Admin] Port;
+// [Server] the settings of the server's own log.
 // The caller's own file is {ROOT}/zemhome/telqor.ini; an expected text "@name"
 // is the golden file golden/config/name.
 #include <sys/stat.h>
@@ -93,7 +94,8 @@ const E2eCase kCases[] = {
       {{"del-config", "Fax", "Retries"}, "", "", 0},
       {{"del-config", "Fax"}, "", "", 0},
       {{"list-config"}, "[COMMON]\nLanguage = english\nLogLevel = 1\n[Scheduler]\nMaxJobs = 16\nCycle = 00:00\n"
-                        "[Admin]\nPort = 2539\n", "", 0},
+                        "[Admin]\nPort = 2539\n[Server]\nlog-max-files = 5\nlog-max-size = 1m\n"
+                        "log-cycle-times = 0 0 * * *\n", "", 0},
       {{"list-config", "Fax"}, "", "", 0, {}, {}, true}}},
     {"DeleteOneInstance",
      {{{"config", "-x", "-i", "2", "Fax"}, "", "", 0},

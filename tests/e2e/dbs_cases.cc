@@ -1,9 +1,10 @@
 // The dbs command against the simulated server: the inbound log (28 received
 // faxes, 5 and 22 marked deleted, 17 holding hostile text) and the outbound
-// log (requests 101 to 130, 112 marked deleted, 106 and 117 expired, 128 to
-// 130 still queued, 123 holding hostile text; groups 131 with members 132 to
-// 134 and 135 with 136 and 137). The caller is the administrator unless a
-// step names another user with ZEMUSER. "@name" is golden/dbs/name.
+// log (requests 101 to 130 and 138 to 140, 112 marked deleted, 106 and 117
+// expired, 128 to 130 and 138 to 140 still queued, 123 holding hostile text;
+// groups 131 with members 132 to 134, 135 with 136 and 137, and 141 with 142
+// to 144). The caller is the administrator unless a step names another user
+// with ZEMUSER. "@name" is golden/dbs/name.
 #include <string>
 
 #include "e2e_admin.h"
@@ -20,7 +21,7 @@ const std::string kHelp =
     "  ilog-list [options]  list the ilog\n"
     "  olog-list [options]  list the olog\n"
     "  olog-del  reqid      delete an olog entry\n";
-const std::string kCsvAlice = "\"129\",\"alice\"\n\"125\",\"alice\"\n\"119\",\"alice\"\n\"117\",\"alice\"\n"
+const std::string kCsvAlice = "\"139\",\"alice\"\n\"129\",\"alice\"\n\"125\",\"alice\"\n\"119\",\"alice\"\n\"117\",\"alice\"\n"
                               "\"113\",\"alice\"\n\"111\",\"alice\"\n\"107\",\"alice\"\n\"105\",\"alice\"\n"
                               "\"101\",\"alice\"\n";
 
@@ -165,14 +166,15 @@ const std::vector<E2eCase> kCases = e2e_as_administrator({
       {{"dbs", "olog-list", "-u", "alice", "-F", "csv", "-f", "seq,cli"}, kCsvAlice, "", 0}}},
     {"OlogDeleteVerbose",
      {{{"dbs", "olog-list", "-X", "-v", "-u", "alice"}, "@olog-delete-alice.txt",
+       "tqxadmin: Cannot delete request 139: Request 139 is still queued\n"
        "tqxadmin: Cannot delete request 129: Request 129 is still queued\n", 1},
-      {{"dbs", "olog-list", "-u", "alice", "-F", "csv", "-f", "seq"}, "\"129\"\n", "", 0},
+      {{"dbs", "olog-list", "-u", "alice", "-F", "csv", "-f", "seq"}, "\"139\"\n\"129\"\n", "", 0},
       {{"dbs", "olog-list", "-a", "-u", "alice", "-F", "csv", "-f", "seq,cli"}, kCsvAlice, "", 0}}},
     {"OlogDeleteQuietly",
      {{{"dbs", "olog-list", "-X", "-F", "xml", "-t", "rrs=EXPIRE"}, "", "", 0},
       {{"dbs", "olog-list", "-x"}, "", "", 0},
       {.args = {"dbs", "olog-list", "-X", "-g", "-t", "don=true"}, .restart = true},
-      {{"dbs", "olog-list", "-g", "-F", "csv", "-f", "gse"}, "\"135\"\n", "", 0},
+      {{"dbs", "olog-list", "-g", "-F", "csv", "-f", "gse"}, "\"141\"\n\"135\"\n", "", 0},
       {{"dbs", "olog-list", "132"}, "", "tqxadmin: Cannot get status for request 132: Request 132 not found\n", 1}}},
     {"OlogDeleteOne",
      {{{"dbs", "olog-list", "-X", "101"}, "", "", 0},

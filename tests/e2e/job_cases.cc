@@ -1,7 +1,8 @@
-// The job command against the simulated server, whose queue holds requests
-// 128 (queued, carol's), 129 (to be retried, alice's), 130 (being sent) and
-// the members 136 and 137 of group 135. Each change shows in the outbound
-// log afterwards. "@name" is golden/job/name.
+// The job command against the simulated server, whose queue (the queued
+// requests of the outbound log) holds requests 128 (queued, carol's), 129 (to
+// be retried, alice's), 130 (being sent), 138 to 140, the members 136 and 137
+// of group 135 and 143 and 144 of group 141. Each change shows in the
+// outbound log and the server state afterwards. "@name" is golden/job/name.
 #include <string>
 
 #include "e2e_admin.h"
@@ -82,6 +83,24 @@ const std::vector<E2eCase> kCases = e2e_as_administrator({
       {{"job", "modify", "-p", "z", "129"}, "", "tqxadmin: Invalid priority z\n", 1},
       {{"job", "modify", "-s", "x", "130"}, "", "tqxadmin: Request 130 is being sent\n", 1}}},
     {"ModifyFails", {{{"job", "modify", "-s", "x", "129"}, "", "tqxadmin: Empty input stream\n", 1}}, "close\n"},
+
+    // The queue the job command changes is the one the server state shows:
+    // cancelled jobs and groups leave it, a modified job waits for its new
+    // destination at its new priority.
+    {.name = "ChangesShowInTheServerState",
+     .steps = {{{"job", "cancel", "129"}, "", "", 0},
+               {{"job", "cancel", "g-135"}, "", "", 0},
+               {{"job", "modify", "-d", "spare", "-p", "u", "139"}, "", "", 0},
+               {{"server", "state", "-j", "-g"}, "@state-after-changes.txt", "", 0},
+               {{"dbs", "olog-list", "-r", "-F", "csv", "-f", "seq,don,que,aqu,pri,ars,rrs", "-t", "seq>=128"},
+                "\"128\",\"false\",\"tty1\",\"tty1\",\"m\",\"\",\"QUEUED\"\n"
+                "\"129\",\"true\",\"fax\",\"fax\",\"m\",\"CANCEL\",\"CANCEL\"\n"
+                "\"130\",\"false\",\"tty2\",\"tty2\",\"m\",\"SNDING\",\"SNDING\"\n"
+                "\"138\",\"false\",\"spare\",\"spare\",\"u\",\"\",\"QUEUED\"\n"
+                "\"139\",\"false\",\"spare\",\"spare\",\"u\",\"MODIFY\",\"QUEUED\"\n"
+                "\"140\",\"false\",\"tty1\",\"tty1\",\"h\",\"BUSY\",\"RETRY\"\n",
+                "", 0}},
+     .sim_args = {"--clock", "20260106120000"}},
 });
 
 INSTANTIATE_TEST_SUITE_P(job, E2e, ::testing::ValuesIn(kCases), e2e_case_name);

@@ -20,8 +20,8 @@ const std::string kList =
     "sched.log                scheduler\n"
     "zemsrv.log               fax server\n";
 const std::string kServerLog =
-    "2026/01/05 09:00:00 server started\n2026/01/05 09:00:01 5 devices, 2 classes\n"
-    "2026/01/05 09:12:44 job 101 sent to 555-0150\n";
+    "01/05 09.00.00.000: server started\n01/05 09.00.01.000: 5 devices, 2 classes\n"
+    "01/05 09.12.44.000: job 101 sent to 555-0150\n";
 
 const std::vector<E2eCase> kCases = e2e_as_administrator({
     {"Usage", {{{"log", "-help"}, kUsage, "", 0}}},
@@ -58,6 +58,15 @@ const std::vector<E2eCase> kCases = e2e_as_administrator({
       {{"log", "-c"}, "", "", 0},
       {{"log", "-l", "-v"}, "@cycled-twice.txt", "", 0},
       {{"log", "zemsrv-1.log"}, kServerLog, "", 0}}},
+    // The server writes its own log through the files -c cycles: what it
+    // notes after a cycle starts the new file, the old one is copy 0.
+    {.name = "CycleThenShowServerLog",
+     .steps = {{{"config", "-R", "Fax"}, "", "", 0},
+               {{"log", "-c"}, "", "", 0},
+               {{"config", "-R", "Fax"}, "", "", 0},
+               {{"log", "zemsrv.log"}, "01/06 12.00.00.000: configuration of Fax reloaded\n", "", 0},
+               {{"log", "zemsrv-0.log"}, kServerLog + "01/06 12.00.00.000: configuration of Fax reloaded\n", "", 0}},
+     .sim_args = {"--clock", "20260106120000"}},
     {"CycleFails", {{{"log", "-c"}, "", "tqxadmin: Empty input stream\n", 1}}, "close\n"},
 });
 

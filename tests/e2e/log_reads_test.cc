@@ -45,7 +45,7 @@ TEST(LogReads, OlogNewestFirstPageByPage) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
   EXPECT_EQ(0, sim.run({"dbs", "olog-list"}, {}, kAdmin).status);
-  EXPECT_EQ((Reads{"pbc-last/0/25", "pbc-prev/105/25", "pbc-prev/101/25"}),
+  EXPECT_EQ((Reads{"pbc-last/0/25", "pbc-prev/108/25", "pbc-prev/101/25"}),
             asked(sim, "adm-dbsoll", {"rcmd", "seqno", "num"}));
 }
 
@@ -53,7 +53,7 @@ TEST(LogReads, OlogGroupsOldestFirstByGroupNumber) {
   SimHarness sim;
   ASSERT_TRUE(sim.start({.record = true}));
   EXPECT_EQ(0, sim.run({"dbs", "olog-list", "-g", "-r"}, {}, kAdmin).status);
-  EXPECT_EQ((Reads{"pbc-first/0/req-group", "pbc-next/135/req-group"}),
+  EXPECT_EQ((Reads{"pbc-first/0/req-group", "pbc-next/141/req-group"}),
             asked(sim, "adm-dbsoll", {"rcmd", "seqno", "reqtype"}));
 }
 

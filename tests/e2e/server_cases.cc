@@ -16,7 +16,7 @@ namespace {
 const std::string kHint = "Type \"tqxadmin server -help\" for help\n";
 const std::string kPortHint = "Type \"tqxadmin port -help\" for help\n";
 const std::string kVersion = "version 6.1.0 build 447";
-const std::vector<std::string> kClock = {"--clock", "20260105120000"};
+const std::vector<std::string> kClock = {"--clock", "20260106120000"};
 const std::vector<std::string> kQuery = {"ZEMQUERYPORT={QPORT}"};
 
 std::vector<std::string> delay(const char* seconds) { return {"--sched-delay", seconds}; }
@@ -98,8 +98,8 @@ const E2eCase kCases[] = {
     // state: the header alone, everything, and each section.
     {.name = "StateHeader",
      .steps = {{{"server", "state"},
-                "Server name    : 127.0.0.1\nServer started : 2026/01/05 12:00:00\n"
-                "Server time    : 2026/01/05 12:00:00\nServer state   : running\n",
+                "Server name    : 127.0.0.1\nServer started : 2026/01/06 12:00:00\n"
+                "Server time    : 2026/01/06 12:00:00\nServer state   : running\n",
                 "", 0}},
      .sim_args = kClock},
     {.name = "StateAll", .steps = {{{"server", "STATE", "-a"}, "@state-all.txt", "", 0}}, .sim_args = kClock},
@@ -114,7 +114,7 @@ const E2eCase kCases[] = {
      .steps = {{{"disable", "-r", "toner", "tty1"}, "Device tty1 disabled immediately\n", "", 0},
                {{"server", "halt", "-s"}, "", "", 0},
                {{"server", "state", "-d"}, "@state-stopped.txt", "", 0}},
-     .sim_args = {"--clock", "20260105120000", "--sched-delay", "0"}},
+     .sim_args = {"--clock", "20260106120000", "--sched-delay", "0"}},
     {.name = "StateMaskOnTheWire",
      .steps = {{{"server", "state", "-j", "-g"}, "@state-jg.txt", "", 0}},
      .sim_args = kClock,
