@@ -106,6 +106,8 @@ struct XmlReadState {
   bool complete = false;
   int depth = 0;  // open elements
   const XmlEntryFn* entry = nullptr;
+  const XmlItemFn* take = nullptr;       // the taker of list entries, or null
+  std::vector<std::string> take_path;    // the names from the top-level element to the list
   const char* encoding = "UTF-8";
   std::string scratch;
   XmlReadLimits limits;
@@ -540,6 +542,29 @@ void XMLCALL xml_entity_decl(void* ud, const XML_Char*, int, const XML_Char*, in
   stop(*static_cast<XmlReadState*>(ud), "entity declarations are not accepted");
 }
 
+// Whether the group is an entry of the list the taker wants: the names of
+// its ancestors up to the top-level element are the path.
+bool in_list(const XmlReadState& st, const XdNode* group) {
+  const XdNode* n = group->parent;
+  for (auto it = st.take_path.rbegin(); it != st.take_path.rend(); ++it, n = n->parent) {
+    if (n == nullptr || strcasecmp(n->name(), it->c_str()) != 0) return false;
+  }
+  return n != nullptr && n == st.root;
+}
+
+// Offers a completed entry, the last child of its parent, to the taker and
+// frees it when taken.
+void take_entry(XmlReadState& st, XdNode* group) {
+  if ((*st.take)(group) != 0) return;
+  XdNode* parent = group->parent;
+  (group->prev ? group->prev->next : parent->child) = nullptr;
+  st.last = group->prev;
+  group->prev = nullptr;
+  group->parent = nullptr;
+  st.held -= std::min(st.held, tree_cost(group));
+  xd_free_list(group);
+}
+
 void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
   auto& st = *static_cast<XmlReadState*>(ud);
   ++st.events;
@@ -552,6 +577,10 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
     if (group == st.root) st.complete = true;
     st.parent = group->parent;
     st.last = group;
+    if (st.take != nullptr && st.depth == static_cast<int>(st.take_path.size()) + 1 && in_list(st, group)) {
+      take_entry(st, group);
+      return;
+    }
     if (st.parent != nullptr && st.parent == st.root && st.entry && *st.entry) {
       if ((*st.entry)(st.root->child) == 0) {
         st.held -= std::min(st.held, tree_cost(st.root->child));
@@ -715,11 +744,22 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
 
 }  // namespace
 
-XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
-                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+namespace {
+
+XdNode* read_document(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                      const XmlEntryFn& entry, const XmlEntries* entries, const XmlReadLimits& limits,
+                      std::string& errbuf) {
   errbuf.clear();
   XmlReadState st;
   st.limits = limits;
+  if (entries != nullptr && entries->take) {
+    st.take = &entries->take;
+    for (std::string_view path = entries->path; !path.empty();) {
+      const std::size_t dot = path.find('.');
+      st.take_path.emplace_back(path.substr(0, dot));
+      path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+  }
   ReadingScope reading(&st);
   ParserLease parser;
   if (!parser.get()) {
@@ -752,6 +792,18 @@ XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std
   XdNode* root = st.root;
   st.root = nullptr;
   return root;
+}
+
+}  // namespace
+
+XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+  return read_document(read, dir, base, entry, nullptr, limits, errbuf);
+}
+
+XdNode* xml_get_entries(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                        const XmlEntries& entries, const XmlReadLimits& limits, std::string& errbuf) {
+  return read_document(read, dir, base, XmlEntryFn(), &entries, limits, errbuf);
 }
 
 XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,
