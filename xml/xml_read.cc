@@ -108,6 +108,7 @@ struct XmlReadState {
   const XmlEntryFn* entry = nullptr;
   const XmlItemFn* take = nullptr;       // the taker of list entries, or null
   std::vector<std::string> take_path;    // the names from the top-level element to the list
+  std::size_t entry_held = 0;            // `held` when the entry being read began
   const char* encoding = "UTF-8";
   std::string scratch;
   XmlReadLimits limits;
@@ -122,11 +123,27 @@ struct XmlReadState {
     xd_free_list(root);
   }
 
+  // Empties the pending element for the next one. Field by field, as
+  // this runs for every element: the text buffers are only read up to
+  // their lengths.
   void clear_pending() {
     drop_attrs(p.attrs);
     std::free(p.block);
     if (p.fd >= 0) ::close(p.fd);
-    p = Pending();
+    p.name[0] = '\0';
+    p.namelen = 0;
+    p.value[0] = '\0';
+    p.valuelen = 0;
+    p.overflow_ws = 0;
+    p.attrs = p.last_attr = nullptr;
+    p.file = p.data = p.b64 = false;
+    p.fd = -1;
+    p.source.clear();
+    p.path.clear();
+    p.block = nullptr;
+    p.cap = p.fill = 0;
+    p.dec = B64Decoder();
+    p.latin1.reset();
     has_pending = false;
   }
 };
@@ -444,6 +461,8 @@ void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts)
     stop(st, "non-ASCII element name");
     return;
   }
+  // Everything held from here to the end of a list entry is the entry's.
+  if (st.take != nullptr && st.depth == static_cast<int>(st.take_path.size()) + 2) st.entry_held = st.held;
   std::memcpy(st.p.name, name, len + 1);
   st.p.namelen = len;
   st.has_pending = true;
@@ -561,7 +580,7 @@ void take_entry(XmlReadState& st, XdNode* group) {
   st.last = group->prev;
   group->prev = nullptr;
   group->parent = nullptr;
-  st.held -= std::min(st.held, tree_cost(group));
+  st.held = std::min(st.held, st.entry_held);
   xd_free_list(group);
 }
 
