@@ -7,6 +7,7 @@
 
 #include "common/flddsp.h"
 #include "common/flddsp_internal.h"
+#include "object/tqx_cached.h"
 
 namespace flddsp {
 
@@ -14,7 +15,19 @@ bool same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-bool is_list_obj(const TqxObj* obj) { return Tqx_Is_Obj_Type(obj, "obj-list") != 0; }
+bool is_list_obj(const TqxObj* obj) {
+  // A listing asks this for every cell of objects of one type: the answer
+  // for the last type (known by its name's address) is kept.
+  thread_local const char* last_type = nullptr;
+  thread_local bool last_is = false;
+  const char* type = obj != nullptr ? Tqx_Object_Type(obj) : nullptr;
+  if (type == nullptr) return false;
+  if (type != last_type) {
+    last_is = Tqx_Is_Obj_Type(obj, "obj-list") != 0;
+    last_type = type;
+  }
+  return last_is;
+}
 
 TqxObj* list_entry(const TqxObj* listobj, std::string_view tgname) {
   for (TqxObj* e : TqxItems(listobj)) {
@@ -112,13 +125,13 @@ bool cm_fld_is_ident(std::string_view name) {
 const std::string& cm_fld_get_field(const TqxObj* obj, const TqxObj* entry, std::string& buf) {
   buf.clear();
   if (obj == nullptr || entry == nullptr) return buf;
-  std::string_view field = get(entry, "tgfield");
+  std::string_view field = sv(Tqx_Cached_Get_Text(entry, "tgfield"));
   if (same(field, "ign")) return buf;
   if (is_list_obj(obj)) {
     if (const TqxObj* e = list_entry(obj, get(entry, "tgname"))) buf = get(e, "tgdflt");
     return buf;
   }
-  int32_t type = Tqx_Get_Enum(entry, "tgtype");
+  int32_t type = Tqx_Cached_Get_I32(entry, "tgtype", TYP_ENUM);
   if (type == TYP_LIT) {
     buf = get(entry, "tgdflt");
     return buf;
