@@ -52,6 +52,9 @@ class Latin1 {
     return false;
   }
   void reset() { need_ = 0; }
+  // Whether a sequence is under way; when it is not, an ASCII byte is
+  // itself.
+  bool busy() const { return need_ > 0; }
 
  private:
   uint32_t cp_ = 0;
@@ -510,8 +513,8 @@ void put_content(XmlReadState& st, const char* bytes, std::size_t n) {
 void append_text(XmlReadState& st, const char* s, int len) {
   Pending& p = st.p;
   for (int i = 0; i < len; ++i) {
-    unsigned char b;
-    if (!p.latin1.put(static_cast<unsigned char>(s[i]), b)) continue;
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if ((b >= 0x80 || p.latin1.busy()) && !p.latin1.put(b, b)) continue;
     if (is_space(b)) {
       if (p.valuelen == 0) continue;
       if (p.valuelen + 1 >= XD_VALUE_MAX) {
