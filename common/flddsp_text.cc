@@ -8,6 +8,7 @@
 #include "common/flddsp.h"
 #include "common/flddsp_internal.h"
 #include "object/tqx_cached.h"
+#include "util/kut_time.h"
 
 namespace flddsp {
 
@@ -58,9 +59,7 @@ std::string time_to_local(int32_t t) {
   std::tm tm{};
   localtime_r(&tt, &tm);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  return Kut_tm_digits(tm, buf, sizeof buf);
 }
 
 void cap(std::string& text) {

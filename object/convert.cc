@@ -1,6 +1,7 @@
 // Conversions between field values and their text forms.
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,9 +11,11 @@
 #include <string_view>
 
 #include "object/qx_internal.h"
+#include "util/kut_time.h"
 
 char* Tqx_Word_To_Buf(int32_t v, char* buf) {
-  std::snprintf(buf, TQX_BUFSZ, "%d", v);
+  // As "%d" writes it; a number fits the buffer many times over.
+  *std::to_chars(buf, buf + TQX_BUFSZ - 1, v).ptr = '\0';
   return buf;
 }
 
@@ -41,9 +44,7 @@ char* Tqx_Time_To_Buf(int32_t t, char* buf) {
   std::time_t tt = t;
   std::tm tm{};
   gmtime_r(&tt, &tm);
-  std::snprintf(buf, TQX_BUFSZ, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  return Kut_tm_digits(tm, buf, TQX_BUFSZ);
 }
 
 // atol-like: leading white space, a sign and the digits that follow; values
