@@ -19,3 +19,9 @@ TqxPtr Adm_Cmd_Send(TqxObj* context, TqxPtr request, int32_t cmdtype, std::strin
   if (g_sender) return g_sender(context, std::move(request), cmdtype, errbuf);
   return adm_send_request(context, std::move(request), cmdtype, errbuf);
 }
+
+TqxPtr Adm_Cmd_Send_Each(TqxObj* context, TqxPtr request, int32_t cmdtype,
+                         const AdmEntryFn& each, std::string& errbuf) {
+  if (g_sender) return g_sender(context, std::move(request), cmdtype, errbuf);
+  return adm_send_request_each(context, std::move(request), cmdtype, each, errbuf);
+}

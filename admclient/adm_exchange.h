@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "object/tqx.h"
@@ -17,6 +18,16 @@ int Adm_Protocol();
 // success `errbuf` is emptied. When null is returned `errbuf` says which step
 // failed.
 TqxPtr Adm_Cmd_Send(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf);
+
+// Sees one entry of a listing as it arrives; the entry is freed afterwards.
+using AdmEntryFn = std::function<void(const TqxObj* entry)>;
+
+// As Adm_Cmd_Send, for a response whose objptr holds a list: entries are
+// handed to `each` as they arrive (see adm_send_request_each); those it was
+// not given stay in the response. With a test sender installed every entry
+// stays in the response.
+TqxPtr Adm_Cmd_Send_Each(TqxObj* context, TqxPtr request, int32_t cmdtype,
+                         const AdmEntryFn& each, std::string& errbuf);
 
 // The function that carries a request to the server. Adm_Cmd_Send calls the
 // installed sender; tests install a fake that records what the operations send

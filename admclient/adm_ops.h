@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "admclient/adm_exchange.h"
 #include "object/tqx.h"
 
 // ---------------------------------------------------------------------------
@@ -123,6 +124,9 @@ TqxPtr Adm_Device_Get(TqxObj* context, const char* device, std::string& errbuf);
 TqxPtr Adm_Device_Status(TqxObj* context, const char* device, std::string& errbuf);
 // list: every device.
 TqxPtr Adm_Device_List(TqxObj* context, std::string& errbuf);
+// The same, each device handed to `each` as it arrives (adm_list_each):
+// 0, or -1 with the message.
+int Adm_Device_List_Each(TqxObj* context, const AdmEntryFn& each, std::string& errbuf);
 
 // ---------------------------------------------------------------------------
 // Queues (destinations: devices and classes)
@@ -134,6 +138,8 @@ int Adm_Queue_Delete(TqxObj* context, const char* queue, std::string& errbuf);
 TqxPtr Adm_Queue_Get(TqxObj* context, const char* queue, int32_t flag, std::string& errbuf);
 // list: every queue.
 TqxPtr Adm_Queue_List(TqxObj* context, int32_t flag, std::string& errbuf);
+// The same, each queue handed to `each` as it arrives: 0, or -1.
+int Adm_Queue_List_Each(TqxObj* context, int32_t flag, const AdmEntryFn& each, std::string& errbuf);
 // object: the default destination.
 TqxPtr Adm_Queue_Get_Default(TqxObj* context, std::string& errbuf);
 int Adm_Queue_Set_Default(TqxObj* context, const char* queue, std::string& errbuf);

@@ -78,6 +78,10 @@ TqxPtr Adm_Device_List(TqxObj* context, std::string& errbuf) {
   return adm_list(context, nullptr, ADM_DEVLIST, errbuf);
 }
 
+int Adm_Device_List_Each(TqxObj* context, const AdmEntryFn& each, std::string& errbuf) {
+  return adm_list_each(context, nullptr, ADM_DEVLIST, each, errbuf);
+}
+
 int Adm_Queue_Accept(TqxObj* context, const char* queue, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.text("argchr1", queue);
@@ -112,6 +116,12 @@ TqxPtr Adm_Queue_List(TqxObj* context, int32_t flag, std::string& errbuf) {
   AdmRequest req(errbuf);
   req.flag("argbool", flag);
   return adm_list(context, std::move(req), ADM_QUELIST, errbuf);
+}
+
+int Adm_Queue_List_Each(TqxObj* context, int32_t flag, const AdmEntryFn& each, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.flag("argbool", flag);
+  return adm_list_each(context, std::move(req), ADM_QUELIST, each, errbuf);
 }
 
 TqxPtr Adm_Queue_Get_Default(TqxObj* context, std::string& errbuf) {

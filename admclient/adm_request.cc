@@ -175,6 +175,18 @@ TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::strin
   return Tqx_Take_List(rsp.get(), "objptr");
 }
 
+int adm_list_each(TqxObj* context, AdmRequest request, int32_t cmdtype,
+                  const AdmEntryFn& each, std::string& errbuf) {
+  if (!request.ok()) return -1;
+  TqxPtr rsp = Adm_Cmd_Send_Each(context, request.release(), cmdtype, each, errbuf);
+  if (!adm_rsp_ok(rsp.get())) return errbuf.empty() ? 0 : -1;
+  TqxPtr rest = Tqx_Take_List(rsp.get(), "objptr");
+  for (TqxObj* node = rest.get(); node != nullptr; node = Tqx_Bnext(node)) {
+    each(Tqx_Bitem(node));
+  }
+  return 0;
+}
+
 int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                    AdmSender send) {
   TqxPtr rsp = adm_send_ok(context, std::move(request), cmdtype, errbuf, send);

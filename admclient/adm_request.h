@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,12 @@ TqxPtr adm_one_object(TqxObj* context, AdmRequest request, int32_t cmdtype, std:
 // list: as object, the objptr read as a bag.
 TqxPtr adm_list(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                 AdmSender send = Adm_Cmd_Send);
+// list, entry by entry: as list, with each entry handed to `each` (in
+// order, as soon as it has arrived when the server is asked over the
+// network) instead of collected into a bag. -1 when the list would have
+// been null with a message in errbuf, else 0 (errbuf empty).
+int adm_list_each(TqxObj* context, AdmRequest request, int32_t cmdtype,
+                  const AdmEntryFn& each, std::string& errbuf);
 // number: the argword of the response's objptr; -1 on any failure.
 int32_t adm_number(TqxObj* context, AdmRequest request, int32_t cmdtype, std::string& errbuf,
                    AdmSender send = Adm_Cmd_Send);

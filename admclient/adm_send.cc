@@ -25,6 +25,7 @@
 #include "util/kut_env.h"
 #include "util/kut_path.h"
 #include "xml/xd.h"
+#include "xml/xml_ext.h"
 #include "xml/xml_obj.h"
 #include "xml/xml_read.h"
 #include "xml/xml_write.h"
@@ -286,7 +287,74 @@ bool adm_is_received_file(std::string_view path) {
   return false;
 }
 
-TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+namespace {
+
+// Where the entries of a listing lie in a response.
+constexpr std::string_view kListPath = "objptr.obj-list";
+
+// Hands the entries of a response's list to a taker as they arrive, once
+// the envelope before the list has shown a successful answer; see
+// adm_send_request_each.
+class EntryStream {
+ public:
+  explicit EntryStream(const AdmEntryFn& each) : each_(each) {}
+
+  // The reader's taker: 0 when the entry was handed on.
+  int take(XdNode* entry) {
+    if (!open(entry)) return 1;
+    std::string err;
+    TqxPtr obj(xml_xd_to_obj(entry, err));
+    if (!obj) {
+      // Left in the response, whose conversion reports it as it always has.
+      state_ = kClosed;
+      return 1;
+    }
+    note_received(entry);
+    each_(obj.get());
+    return 0;
+  }
+
+ private:
+  enum State { kUnknown, kOpen, kClosed };
+
+  // Decided at the first entry: the list is the first thing in the
+  // envelope's objptr, and the envelope's elements before it, alone, make a
+  // successful obj-cmdrsp answer.
+  bool open(const XdNode* entry) {
+    if (state_ == kUnknown) state_ = envelope_ok(entry) ? kOpen : kClosed;
+    return state_ == kOpen;
+  }
+
+  static bool envelope_ok(const XdNode* entry) {
+    const XdNode* list = entry->parent;
+    const XdNode* objptr = list->parent;
+    const XdNode* root = objptr->parent;
+    if (objptr->child != list || root->attrs() != nullptr ||
+        !Tqx_Match_Obj_Type(root->name(), "obj-cmdrsp") || xml_get_extension(root) != nullptr) {
+      return false;
+    }
+    XdPtr head(xd_new_grp(root->name()));
+    if (!head) return false;
+    for (const XdNode* c = root->child; c != objptr; c = c->next) {
+      if (c->kind != XD_ITEM || c->has_data()) return false;
+      XdNode* copy = xd_new_node(XD_ITEM, c->name(), c->value());
+      if (copy == nullptr) return false;
+      xd_add_item(head.get(), copy);
+      for (const XdAttr* a = c->attrs(); a != nullptr; a = a->next) {
+        if (xd_add_attr(copy, a->name, a->value) != 0) return false;
+      }
+    }
+    std::string err;
+    TqxPtr env(xml_xd_to_obj(head.get(), err));
+    return env && Tqx_Cached_Get_I32(env.get(), "result", TYP_WORD) == 0;
+  }
+
+  const AdmEntryFn& each_;
+  State state_ = kUnknown;
+};
+
+TqxPtr exchange(TqxObj* context, TqxPtr request, int32_t cmdtype, const AdmEntryFn* each,
+                std::string& errbuf) {
   received().clear();
   XdPtr doc;
   {
@@ -330,7 +398,14 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
   limits.max_files = cm_limits().max_recv_files;
   // The private directory is made only for a response that carries a file.
   const XmlDirFn recv_dir = [] { return adm_recv_dir(); };
-  XdPtr rsp_doc(xml_get_into(get, recv_dir, "", {}, limits, errbuf));
+  XdPtr rsp_doc;
+  if (each != nullptr && level <= 0) {
+    EntryStream stream(*each);
+    const XmlEntries entries{kListPath, [&stream](XdNode* entry) { return stream.take(entry); }};
+    rsp_doc.reset(xml_get_entries(get, recv_dir, "", entries, limits, errbuf));
+  } else {
+    rsp_doc.reset(xml_get_into(get, recv_dir, "", {}, limits, errbuf));
+  }
   std::string ignored;
   net_rd_close(*reader, ignored);
   reader.reset();
@@ -358,4 +433,15 @@ TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::s
     errbuf.clear();
   }
   return rsp;
+}
+
+}  // namespace
+
+TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf) {
+  return exchange(context, std::move(request), cmdtype, nullptr, errbuf);
+}
+
+TqxPtr adm_send_request_each(TqxObj* context, TqxPtr request, int32_t cmdtype, const AdmEntryFn& each,
+                             std::string& errbuf) {
+  return exchange(context, std::move(request), cmdtype, &each, errbuf);
 }

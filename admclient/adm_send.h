@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admclient/adm_exchange.h"
 #include "net/net_reader.h"
 #include "net/net_writer.h"
 #include "object/tqx.h"
@@ -32,6 +33,21 @@ inline constexpr int ADM_DEFAULT_PORT = 2539;
 // cm_limits().max_recv_files bytes of files. A response document that is not
 // an obj-cmdrsp fails with "Invalid response from server: <element>".
 TqxPtr adm_send_request(TqxObj* context, TqxPtr request, int32_t cmdtype, std::string& errbuf);
+
+// Takes one entry of a listing as it arrives.
+using AdmEntryFn = std::function<void(const TqxObj* entry)>;
+
+// As adm_send_request, for a response whose objptr holds a list: each entry
+// is converted and handed to `each` as soon as it has been read, and freed
+// then, so that a long list is never held whole. Entries are handed on only
+// once the envelope before the list has been read and is a successful
+// obj-cmdrsp answer; from the first entry that would not convert on (and
+// always when the exchange is traced) the entries stay in the returned
+// response, in their order, where the caller finds them as it would have
+// without this. Whatever fails, fails with the message adm_send_request
+// gives; entries already handed on stay handed on.
+TqxPtr adm_send_request_each(TqxObj* context, TqxPtr request, int32_t cmdtype, const AdmEntryFn& each,
+                             std::string& errbuf);
 
 // The write callback of the exchange: net_wr_putbuf unchanged (0, or -1 with
 // errbuf set).

@@ -2,11 +2,13 @@
 #include "admin/cmd_device.h"
 
 #include <string>
+#include <vector>
 
 #include "admclient/adm_ops.h"
 #include "admin/cmd_state.h"
 #include "admin/dest_view.h"
 #include "admin/handlers.h"
+#include "admin/list_out.h"
 #include "common/cm_codes.h"
 #include "common/cm_text.h"
 #include "object/enum_values.h"
@@ -124,14 +126,6 @@ constexpr Row kRows[] = {
 
 bool same_name(const char* a, const char* b) { return Kut_strccmp(CmText{a}, CmText{b}) == 0; }
 
-// The device of that name in the list, or null.
-const TqxObj* find_device(const TqxObj* list, const char* name) {
-  for (const TqxObj* d : TqxItems(list)) {
-    if (same_name(Tqx_Get_Char(d, "destname"), name)) return d;
-  }
-  return nullptr;
-}
-
 int add_or_update(const AdmSession& s, const DevSettings& dev, bool add) {
   std::string err;
   TqxPtr dstat = dev_build_dstat(dev, err);
@@ -151,6 +145,8 @@ int remove_device(const AdmSession& s, const DevSettings& dev) {
 }
 
 // The listing of all devices, or of the named ones, through the display.
+// Devices are printed as they arrive; of the named ones only the first
+// device of each name is kept, for printing in the order of the names.
 int list_devices(const AdmSession& s, DevSettings& dev, int count, char** names) {
   CmFldDsp& fd = dev.fd;
   std::string err;
@@ -161,23 +157,35 @@ int list_devices(const AdmSession& s, DevSettings& dev, int count, char** names)
       if (line != nullptr) dev_decorate(*line, obj);
     };
   }
-  TqxPtr devices = Adm_Device_List(s.ctx, err);
-  if (devices == nullptr && !err.empty()) return s.fail(err);
 
   if (count == 0) {
-    cm_flddsp_list_beg(stdout, &fd);
-    for (const TqxObj* d : TqxItems(devices.get())) {
-      if (dev.fim != nullptr && !same_name(Tqx_Get_Char(d, "fim"), dev.fim)) continue;
-      cm_flddsp_output(stdout, &fd, d);
+    AdmListOut out;
+    cm_flddsp_list_beg(out.sink(), &fd);
+    const auto each = [&](const TqxObj* d) {
+      if (dev.fim != nullptr && !same_name(Tqx_Get_Char(d, "fim"), dev.fim)) return;
+      cm_flddsp_output(out.sink(), &fd, d);
+      out.pass();
+    };
+    if (Adm_Device_List_Each(s.ctx, each, err) != 0) {
+      out.fail();
+      return s.fail(err);
     }
-    cm_flddsp_list_end(stdout, &fd);
+    cm_flddsp_list_end(out.sink(), &fd);
+    out.finish();
     return 0;
   }
+  std::vector<TqxPtr> found(static_cast<std::size_t>(count));
+  const auto each = [&](const TqxObj* d) {
+    for (int i = 0; i < count; ++i) {
+      if (!found[i] && same_name(Tqx_Get_Char(d, "destname"), names[i])) found[i].reset(Tqx_Copy_Obj(d));
+    }
+  };
+  if (Adm_Device_List_Each(s.ctx, each, err) != 0) return s.fail(err);
   int result = 0;
   if (count > 1) cm_flddsp_list_beg(stdout, &fd);
   for (int i = 0; i < count; ++i) {
-    if (const TqxObj* d = find_device(devices.get(), names[i]); d != nullptr) {
-      cm_flddsp_output(stdout, &fd, d);
+    if (found[i] != nullptr) {
+      cm_flddsp_output(stdout, &fd, found[i].get());
     } else {
       std::fflush(stdout);
       result = s.failf("device %s not found", names[i]);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "admclient/adm_ops.h"
 #include "admin/command_docs.h"
@@ -11,7 +14,6 @@
 #include "common/cm_text.h"
 #include "object/enum_values.h"
 #include "util/kut_optget.h"
-#include "util/kut_string.h"
 
 namespace {
 
@@ -44,16 +46,18 @@ constexpr AdmOpt<FimSettings> kFimRows[] = {
 };
 constexpr AdmOptions<FimSettings> kFimOptions = {nullptr, kFimRows};
 
-// The queue of that name in the list, or null.
-const TqxObj* find_queue(const TqxObj* queues, CmText name) {
-  for (const TqxObj* q : TqxItems(queues)) {
-    if (Kut_strccmp(text(q, "qname"), name) == 0) return q;
-  }
-  return nullptr;
-}
+// A device line as far as it depends on the device alone: the text before
+// and after the queue's acceptance, and the name that finds the queue.
+struct DeviceLine {
+  std::string head;
+  std::string tail;
+  std::string name;
+};
 
-void print_device_line(const TqxObj* d, const TqxObj* queues) {
-  std::string line = "dest=";
+DeviceLine device_line(const TqxObj* d) {
+  DeviceLine out;
+  std::string& line = out.head;
+  line = "dest=";
   char name[64];
   std::snprintf(name, sizeof name, "%-8s", std::string(text(d, "destname")).c_str());
   line += name;
@@ -63,14 +67,20 @@ void print_device_line(const TqxObj* d, const TqxObj* queues) {
   line += text(d, "device").empty() ? CmText{"none"} : text(d, "device");
   line += " status=";
   line += is_true(d, "enabled") ? "ena" : Tqx_Get_Bool(d, "tmpdwn") == 1 ? "dwn" : "dis";
-  const TqxObj* queue = find_queue(queues, text(d, "destname"));
-  line += (queue == nullptr || is_true(queue, "accepting")) ? ",acc" : ",rej";
-  line += is_true(d, "sending") ? ",snd" : ",nosnd";
-  line += is_true(d, "recving") ? ",rcv" : ",norcv";
-  std::puts(line.c_str());
+  out.tail = is_true(d, "sending") ? ",snd" : ",nosnd";
+  out.tail += is_true(d, "recving") ? ",rcv" : ",norcv";
+  out.name = text(d, "destname");
+  return out;
 }
 
-void print_class_line(const TqxObj* q) {
+// A queue name as names compare: without regard to ASCII case.
+std::string queue_key(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return key;
+}
+
+std::string class_line(const TqxObj* q) {
   std::string line = "class=";
   line += text(q, "qname");
   line += " status=";
@@ -83,7 +93,7 @@ void print_class_line(const TqxObj* q) {
     line += text(m, "dname");
     first = false;
   }
-  std::puts(line.c_str());
+  return line;
 }
 
 }  // namespace
@@ -93,11 +103,22 @@ int do_lis_cmd(const AdmSession& s, int argc, char** argv) {
   if (int st = adm_options(s, argc, argv, kListOptions, list); st >= 0) return st;
   const bool devices_only = list.devices_only;
 
+  // The devices and queues are taken in as they arrive, each kept only as
+  // far as the lines printed need it: a queue by whether the first queue of
+  // its name accepts, a class by its line.
   std::string err;
-  TqxPtr devices = Adm_Device_List(s.ctx, err);
-  if (devices == nullptr && !err.empty()) return s.fail(err);
-  TqxPtr queues = Adm_Queue_List(s.ctx, 1, err);
-  if (queues == nullptr && !err.empty()) return s.fail(err);
+  std::vector<DeviceLine> devices;
+  const auto each_device = [&](const TqxObj* d) {
+    if (!devices_only || drives_device(d)) devices.push_back(device_line(d));
+  };
+  if (Adm_Device_List_Each(s.ctx, each_device, err) != 0) return s.fail(err);
+  std::unordered_map<std::string, bool> accepting;
+  std::vector<std::string> classes;
+  const auto each_queue = [&](const TqxObj* q) {
+    accepting.try_emplace(queue_key(text(q, "qname")), is_true(q, "accepting"));
+    if (!devices_only && Tqx_Get_Enum(q, "qtype") == kQueClass) classes.push_back(class_line(q));
+  };
+  if (Adm_Queue_List_Each(s.ctx, 1, each_queue, err) != 0) return s.fail(err);
 
   if (!devices_only) {
     // A server without a default destination answers this as a failure.
@@ -105,15 +126,15 @@ int do_lis_cmd(const AdmSession& s, int argc, char** argv) {
       std::printf("default=%s\n", std::string(text(dflt.get(), "qname")).c_str());
     }
   }
-  for (const TqxObj* d : TqxItems(devices.get())) {
-    if (devices_only && !drives_device(d)) continue;
-    print_device_line(d, queues.get());
+  for (const DeviceLine& d : devices) {
+    const auto queue = accepting.find(queue_key(d.name));
+    const bool acc = queue == accepting.end() || queue->second;
+    std::fputs(d.head.c_str(), stdout);
+    std::fputs(acc ? ",acc" : ",rej", stdout);
+    std::fputs(d.tail.c_str(), stdout);
+    std::fputc('\n', stdout);
   }
-  if (!devices_only) {
-    for (const TqxObj* q : TqxItems(queues.get())) {
-      if (Tqx_Get_Enum(q, "qtype") == kQueClass) print_class_line(q);
-    }
-  }
+  for (const std::string& line : classes) std::puts(line.c_str());
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "common/cm_codes.h"
 #include "common/flddsp.h"
 #include "common/flddsp_internal.h"
+#include "object/tqx_cached.h"
 
 using namespace flddsp;
 
@@ -49,7 +50,7 @@ std::string fit(std::string text, std::size_t width, bool left, bool zero) {
 // entry's type.
 std::optional<std::string> directive(char letter, const TqxObj* obj, const TqxObj* entry,
                                      const std::optional<std::string>& arg, int32_t language) {
-  int32_t type = Tqx_Get_Enum(entry, "tgtype");
+  int32_t type = Tqx_Cached_Get_I32(entry, "tgtype", TYP_ENUM);
   std::string text;
   cm_fld_get_field(obj, entry, text);
   switch (letter) {

@@ -7,6 +7,8 @@
 
 #include "common/flddsp.h"
 #include "common/flddsp_internal.h"
+#include "object/tqx_cached.h"
+#include "util/kut_time.h"
 
 namespace flddsp {
 
@@ -14,7 +16,19 @@ bool same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-bool is_list_obj(const TqxObj* obj) { return Tqx_Is_Obj_Type(obj, "obj-list") != 0; }
+bool is_list_obj(const TqxObj* obj) {
+  // A listing asks this for every cell of objects of one type: the answer
+  // for the last type (known by its name's address) is kept.
+  thread_local const char* last_type = nullptr;
+  thread_local bool last_is = false;
+  const char* type = obj != nullptr ? Tqx_Object_Type(obj) : nullptr;
+  if (type == nullptr) return false;
+  if (type != last_type) {
+    last_is = Tqx_Is_Obj_Type(obj, "obj-list") != 0;
+    last_type = type;
+  }
+  return last_is;
+}
 
 TqxObj* list_entry(const TqxObj* listobj, std::string_view tgname) {
   for (TqxObj* e : TqxItems(listobj)) {
@@ -45,9 +59,7 @@ std::string time_to_local(int32_t t) {
   std::tm tm{};
   localtime_r(&tt, &tm);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  return Kut_tm_digits(tm, buf, sizeof buf);
 }
 
 void cap(std::string& text) {
@@ -112,13 +124,13 @@ bool cm_fld_is_ident(std::string_view name) {
 const std::string& cm_fld_get_field(const TqxObj* obj, const TqxObj* entry, std::string& buf) {
   buf.clear();
   if (obj == nullptr || entry == nullptr) return buf;
-  std::string_view field = get(entry, "tgfield");
+  std::string_view field = sv(Tqx_Cached_Get_Text(entry, "tgfield"));
   if (same(field, "ign")) return buf;
   if (is_list_obj(obj)) {
     if (const TqxObj* e = list_entry(obj, get(entry, "tgname"))) buf = get(e, "tgdflt");
     return buf;
   }
-  int32_t type = Tqx_Get_Enum(entry, "tgtype");
+  int32_t type = Tqx_Cached_Get_I32(entry, "tgtype", TYP_ENUM);
   if (type == TYP_LIT) {
     buf = get(entry, "tgdflt");
     return buf;

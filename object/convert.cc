@@ -1,6 +1,7 @@
 // Conversions between field values and their text forms.
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,9 +11,11 @@
 #include <string_view>
 
 #include "object/qx_internal.h"
+#include "util/kut_time.h"
 
 char* Tqx_Word_To_Buf(int32_t v, char* buf) {
-  std::snprintf(buf, TQX_BUFSZ, "%d", v);
+  // As "%d" writes it; a number fits the buffer many times over.
+  *std::to_chars(buf, buf + TQX_BUFSZ - 1, v).ptr = '\0';
   return buf;
 }
 
@@ -41,9 +44,7 @@ char* Tqx_Time_To_Buf(int32_t t, char* buf) {
   std::time_t tt = t;
   std::tm tm{};
   gmtime_r(&tt, &tm);
-  std::snprintf(buf, TQX_BUFSZ, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  return Kut_tm_digits(tm, buf, TQX_BUFSZ);
 }
 
 // atol-like: leading white space, a sign and the digits that follow; values
@@ -84,6 +85,17 @@ static int month_days(int y, int m) {
   return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
 }
 
+// The days from 1970-01-01 to a date of the Gregorian calendar (negative
+// before it), as timegm counts them.
+static int64_t days_from_civil(int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
 // Two digits of d at position i.
 static int two(const std::string& d, std::size_t i) { return (d[i] - '0') * 10 + (d[i + 1] - '0'); }
 
@@ -110,10 +122,14 @@ int32_t Tqx_Str_To_Time(const char* s) {
   }
   if (d.size() % 2 != 0) d.insert(d.begin(), '0');
 
-  std::time_t now = std::time(nullptr);
-  std::tm cur{};
-  gmtime_r(&now, &cur);
-  int year = cur.tm_year + 1900, mon = cur.tm_mon + 1, day = cur.tm_mday;
+  int year = 0, mon = 0, day = 0;
+  if (d.size() == 10 || d.size() == 6) {
+    // The year, and for a time of day the date, are today's.
+    std::time_t now = std::time(nullptr);
+    std::tm cur{};
+    gmtime_r(&now, &cur);
+    year = cur.tm_year + 1900, mon = cur.tm_mon + 1, day = cur.tm_mday;
+  }
   int hour = 0, min = 0, sec = 0;
   std::size_t at = 0;
   switch (d.size()) {
@@ -148,14 +164,7 @@ int32_t Tqx_Str_To_Time(const char* s) {
   if (mon < 1 || mon > 12 || day < 1 || day > month_days(year, mon)) return -1;
   if (hour > 23 || min > 59 || sec > 59) return -1;
 
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = mon - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = min;
-  tm.tm_sec = sec;
-  std::time_t t = timegm(&tm);
+  const int64_t t = days_from_civil(year, mon, day) * 86400 + hour * 3600 + min * 60 + sec;
   if (t < INT32_MIN || t > INT32_MAX) return -1;
   return static_cast<int32_t>(t);
 }

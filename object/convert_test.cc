@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cctype>
+#include <climits>
 #include <string>
+#include <vector>
 
+#include "object/qx_internal.h"
 #include "object/tqx.h"
+#include "util/kut_string.h"
 
 namespace {
 
@@ -77,6 +82,57 @@ TEST(ConvertTest, StrToTimeOfTheCurrentYearAndDay) {
   EXPECT_EQ(utc(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 9, 0, 0), Tqx_Str_To_Time("90000"));
   EXPECT_EQ(utc(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 18, 30, 0),
             Tqx_Str_To_Time("6:30:00 pm"));
+}
+
+// Fourteen digits read back to the seconds timegm makes of them, over
+// leap days, century years and the ends of the 32-bit range.
+TEST(ConvertTest, StrToTimeAgreesWithTheCalendar) {
+  const int dates[][6] = {
+      {1970, 1, 1, 0, 0, 0},   {1969, 12, 31, 23, 59, 59}, {1901, 12, 13, 20, 45, 52},
+      {1901, 12, 13, 20, 45, 51}, {2000, 2, 29, 12, 0, 0}, {2100, 3, 1, 0, 0, 0},
+      {2024, 2, 29, 23, 59, 59}, {2038, 1, 19, 3, 14, 7}, {2038, 1, 19, 3, 14, 8},
+      {1600, 3, 1, 0, 0, 0},   {2026, 12, 31, 1, 2, 3},
+  };
+  for (const auto& d : dates) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", d[0], d[1], d[2], d[3], d[4], d[5]);
+    std::tm tm{};
+    tm.tm_year = d[0] - 1900;
+    tm.tm_mon = d[1] - 1;
+    tm.tm_mday = d[2];
+    tm.tm_hour = d[3];
+    tm.tm_min = d[4];
+    tm.tm_sec = d[5];
+    const std::time_t t = timegm(&tm);
+    const int32_t want = t < INT32_MIN || t > INT32_MAX ? -1 : static_cast<int32_t>(t);
+    EXPECT_EQ(want, Tqx_Str_To_Time(text)) << text;
+  }
+}
+
+// Every name and XML name of the table, in any case and with separators,
+// gives the value of the first entry answering to it, as a walk finds it.
+TEST(ConvertTest, StrToEnumAgreesWithATableWalk) {
+  auto walk = [](const std::string& s) -> int32_t {
+    for (const QxEnum* e = qx_enum_tbl; !(e->value == 0 && std::string(e->name) == "-1"); ++e) {
+      if (Kut_strccmpc(s, e->name) == 0) return e->value;
+      if (e->xmlname && Kut_strccmpc(s, e->xmlname) == 0) return e->value;
+    }
+    return -1;
+  };
+  int checked = 0;
+  for (const QxEnum* e = qx_enum_tbl; !(e->value == 0 && std::string(e->name) == "-1"); ++e) {
+    std::vector<std::string> names = {e->name, "_" + std::string(e->name) + " ", std::string(e->name) + "x"};
+    if (e->xmlname) names.push_back(e->xmlname);
+    for (std::string n : names) {
+      EXPECT_EQ(walk(n), Tqx_Str_To_Enum(n.c_str())) << n;
+      for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(walk(n), Tqx_Str_To_Enum(n.c_str())) << n;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_EQ(walk(""), Tqx_Str_To_Enum(""));
+  EXPECT_EQ(-1, Tqx_Str_To_Enum(nullptr));
 }
 
 TEST(ConvertTest, ValuesToText) {

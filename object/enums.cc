@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "object/qx_internal.h"
 
@@ -35,13 +38,41 @@ char* Tqx_Enum_To_XML(int32_t v, char* buf) {
   return copy_out(e->xmlname ? e->xmlname : e->name, buf);
 }
 
+namespace {
+
+// A name as loose comparison sees it: lowered, without white space, "-"
+// and "_". Two names compare equal loosely exactly when these are equal.
+std::string loose_key(std::string_view name) {
+  std::string key;
+  key.reserve(name.size());
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '-' || c == '_') continue;
+    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+// The value of the first entry whose name or XML name answers to a key,
+// made once: a listing converts names of values for every entry.
+const std::unordered_map<std::string, int32_t>& values_by_name() {
+  static const std::unordered_map<std::string, int32_t> index = [] {
+    std::unordered_map<std::string, int32_t> m;
+    for (const QxEnum* e = qx_enum_tbl; !is_end(*e); ++e) {
+      m.try_emplace(loose_key(e->name), e->value);
+      if (e->xmlname) m.try_emplace(loose_key(e->xmlname), e->value);
+    }
+    return m;
+  }();
+  return index;
+}
+
+}  // namespace
+
 int32_t Tqx_Str_To_Enum(const char* s) {
   if (s == nullptr) return -1;
-  for (const QxEnum* e = qx_enum_tbl; !is_end(*e); ++e) {
-    if (qx_name_eq_loose(s, e->name)) return e->value;
-    if (e->xmlname && qx_name_eq_loose(s, e->xmlname)) return e->value;
-  }
-  return -1;
+  const auto& index = values_by_name();
+  const auto it = index.find(loose_key(s));
+  return it == index.end() ? -1 : it->second;
 }
 
 void Tqx_List_Enums(std::FILE* stream) {

@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "object/qx_internal.h"
 #include "util/kut_string.h"
@@ -62,12 +66,123 @@ int qx_is_field(const QxField* row, std::string_view name) {
   return row->alias != nullptr && qx_name_eq_loose(name, row->alias) ? 1 : 0;
 }
 
-const QxField* qx_field_list(std::string_view name, const QxField* table) {
-  if (table == nullptr) return nullptr;
+static const QxField* walk_fields(std::string_view name, const QxField* table) {
   for (const QxField* row = table; row->name != nullptr; ++row) {
     if (qx_is_field(row, name)) return row;
   }
   return nullptr;
+}
+
+namespace {
+
+// The rows of one field table by name: every row's name and alias, lowered,
+// with the row a walk of the table finds for it (an earlier row's alias may
+// answer to a later row's name). Built on the first lookup in a table, so
+// that reading a long listing looks each element up in constant time. Names
+// it does not hold (other spellings of an alias, unknown names) are looked
+// up by the walk, which decides every lookup the index does not.
+class FieldIndex {
+ public:
+  explicit FieldIndex(const QxField* table) {
+    std::size_t names = 0;
+    for (const QxField* row = table; row->name != nullptr; ++row) names += row->alias ? 2 : 1;
+    std::size_t size = 16;
+    while (size < names * 2) size *= 2;
+    slots_.resize(size);
+    for (const QxField* row = table; row->name != nullptr; ++row) {
+      add(table, row->name);
+      if (row->alias != nullptr) add(table, row->alias);
+    }
+  }
+
+  // The row for name; `found` false when the index does not hold the name.
+  const QxField* find(std::string_view name, bool& found) const {
+    found = false;
+    char key[kKeyMax];
+    std::size_t h = 0;
+    if (!lowered(name, key, h)) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.row == nullptr) return nullptr;
+      if (s.len == name.size() && std::memcmp(s.key, key, name.size()) == 0) {
+        found = true;
+        return s.row;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kKeyMax = 40;
+  struct Slot {
+    const QxField* row = nullptr;
+    std::size_t len = 0;
+    char key[kKeyMax] = {};
+  };
+
+  // The name lowered into key, and its hash in h; false when it is too long
+  // for the index.
+  static bool lowered(std::string_view name, char* key, std::size_t& h) {
+    if (name.size() >= kKeyMax) return false;
+    h = 14695981039346656037u;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      key[i] = static_cast<char>(lower_ascii(name[i]));
+      h = (h ^ static_cast<unsigned char>(key[i])) * 1099511628211u;
+    }
+    return true;
+  }
+
+  void add(const QxField* table, std::string_view name) {
+    char key[kKeyMax];
+    std::size_t h = 0;
+    if (!lowered(name, key, h)) return;
+    const QxField* row = walk_fields(name, table);
+    if (row == nullptr) return;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.row != nullptr) {
+        if (s.len == name.size() && std::memcmp(s.key, key, name.size()) == 0) return;
+        continue;
+      }
+      s.row = row;
+      s.len = name.size();
+      std::memcpy(s.key, key, name.size());
+      return;
+    }
+  }
+
+  std::vector<Slot> slots_;
+};
+
+// The index of a table, made once per table in each thread. The tables in
+// use at a time are few (an object and the field list printing it): the
+// last few are found without a search of all.
+const FieldIndex& index_of(const QxField* table) {
+  struct Recent {
+    const QxField* table = nullptr;
+    const FieldIndex* index = nullptr;
+  };
+  thread_local Recent recent[4];
+  thread_local std::size_t next = 0;
+  for (const Recent& r : recent) {
+    if (r.table == table) return *r.index;
+  }
+  thread_local std::unordered_map<const QxField*, std::unique_ptr<FieldIndex>> known;
+  std::unique_ptr<FieldIndex>& slot = known[table];
+  if (!slot) slot = std::make_unique<FieldIndex>(table);
+  recent[next] = {table, slot.get()};
+  next = (next + 1) % std::size(recent);
+  return *slot;
+}
+
+}  // namespace
+
+const QxField* qx_field_list(std::string_view name, const QxField* table) {
+  if (table == nullptr) return nullptr;
+  bool found = false;
+  const QxField* row = index_of(table).find(name, found);
+  return found ? row : walk_fields(name, table);
 }
 
 const QxField* qx_field(std::string_view name, const TqxObj* obj) {

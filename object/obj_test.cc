@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "object/qx_internal.h"
 #include "object/tqx.h"
@@ -25,6 +28,41 @@ TEST(ObjTest, BuildFindsTypesByNameAndAlias) {
       EXPECT_STREQ(c.type, Tqx_Object_Type(obj.get())) << c.asked;
     }
   }
+}
+
+// The row a field lookup finds is the row a walk of the table finds, for
+// every name and alias of every registered type in any spelling, and for
+// names no table holds.
+TEST(ObjTest, FieldLookupAgreesWithATableWalk) {
+  auto walk = [](std::string_view name, const QxField* table) -> const QxField* {
+    for (const QxField* row = table; row->name != nullptr; ++row) {
+      if (qx_is_field(row, name)) return row;
+    }
+    return nullptr;
+  };
+  auto upper = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return s;
+  };
+  int checked = 0;
+  for (const QxTypeDef* const* d = qx_objs; *d != nullptr; ++d) {
+    const QxField* table = (*d)->fields;
+    if (table == nullptr) continue;
+    for (const QxField* row = table; row->name != nullptr; ++row) {
+      std::vector<std::string> names = {row->name, upper(row->name), std::string(row->name) + "x",
+                                        std::string(row->name, 1)};
+      if (row->alias != nullptr) {
+        names.insert(names.end(), {row->alias, upper(row->alias), "_" + std::string(row->alias) + "-"});
+      }
+      for (const std::string& n : names) {
+        EXPECT_EQ(walk(n, table), qx_field_list(n, table)) << (*d)->name << " " << n;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(nullptr, qx_field_list("", qx_objs[0]->fields));
+  EXPECT_EQ(nullptr, qx_field_list(std::string(100, 'a'), qx_objs[0]->fields));
 }
 
 TEST(ObjTest, NewObjectHoldsNotSetValues) {

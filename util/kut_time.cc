@@ -1,6 +1,7 @@
 #include "util/kut_time.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "util/kut_string.h"
@@ -86,3 +87,26 @@ int32_t Kut_hhmm_2_time(std::string_view text, std::time_t now) {
   if (t <= 0 || t > INT32_MAX) return -1;
   return static_cast<int32_t>(t);
 }
+
+char* Kut_tm_digits(const std::tm& tm, char* buf, std::size_t size) {
+  const int year = tm.tm_year + 1900;
+  const int rest[] = {tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  bool plain = year >= 0 && year <= 9999 && size > 14;
+  for (int v : rest) plain = plain && v >= 0 && v <= 99;
+  if (!plain) {
+    std::snprintf(buf, size, "%04d%02d%02d%02d%02d%02d", year, rest[0], rest[1], rest[2], rest[3], rest[4]);
+    return buf;
+  }
+  char* out = buf;
+  *out++ = static_cast<char>('0' + year / 1000);
+  *out++ = static_cast<char>('0' + year / 100 % 10);
+  *out++ = static_cast<char>('0' + year / 10 % 10);
+  *out++ = static_cast<char>('0' + year % 10);
+  for (int v : rest) {
+    *out++ = static_cast<char>('0' + v / 10);
+    *out++ = static_cast<char>('0' + v % 10);
+  }
+  *out = '\0';
+  return buf;
+}
+

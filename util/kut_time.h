@@ -1,6 +1,7 @@
 // Times of day typed by users.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string_view>
@@ -17,3 +18,9 @@
 // time that does not fit a time field. `now` is the current time, given by
 // tests.
 int32_t Kut_hhmm_2_time(std::string_view text, std::time_t now = std::time(nullptr));
+
+// The digits of a broken-down time, YYYYMMDDhhmmss, into buf (size bytes,
+// NUL-terminated, cut to fit), exactly as printf's "%04d%02d%02d%02d%02d%02d"
+// writes them; a listing writes one for every time it shows. Returns buf.
+char* Kut_tm_digits(const std::tm& tm, char* buf, std::size_t size);
+

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -76,6 +79,31 @@ TEST(KutTime, RefusesWhatIsNoTime) {
                            "12345", "143000", "123456789", "02291200", "13011200",
                            "00011200", "04311200", "2502301200", "noon", "-1", "now!", "0x10"}) {
     EXPECT_EQ(-1, Kut_hhmm_2_time(text, now)) << text;
+  }
+}
+
+// The digits of a time are what printf writes, also past the four-digit
+// years and for fields out of their range.
+TEST(KutTime, TmDigitsAsPrintfWritesThem) {
+  const int cases[][6] = {
+      {126, 0, 5, 9, 0, 0}, {70, 11, 31, 23, 59, 59}, {-1900, 0, 1, 0, 0, 0}, {8099, 11, 31, 23, 59, 59},
+      {8100, 0, 1, 0, 0, 0}, {-1901, 0, 1, 0, 0, 0}, {1, -1, 0, -5, 100, 7},
+  };
+  for (const auto& c : cases) {
+    std::tm tm{};
+    tm.tm_year = c[0];
+    tm.tm_mon = c[1];
+    tm.tm_mday = c[2];
+    tm.tm_hour = c[3];
+    tm.tm_min = c[4];
+    tm.tm_sec = c[5];
+    char want[64];
+    std::snprintf(want, sizeof want, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    char got[64];
+    EXPECT_STREQ(want, Kut_tm_digits(tm, got, sizeof got));
+    char small[8];
+    EXPECT_STREQ(std::string(want).substr(0, 7).c_str(), Kut_tm_digits(tm, small, sizeof small));
   }
 }
 

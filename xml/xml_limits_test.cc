@@ -110,6 +110,20 @@ TEST(XmlLimits, EntriesFreedByTheCallbackDoNotCount) {
   EXPECT_GT(entries, 100000);
 }
 
+TEST(XmlLimits, TakenListEntriesDoNotCount) {
+  EndlessSource src{"<obj-cmdrsp><objptr><obj-list>\n", kListEntry};
+  src.total = 16 * kMiB;
+  XmlReadLimits limits;
+  limits.max_memory = 1 * kMiB;
+  int entries = 0;
+  const XmlEntries take{"objptr.obj-list", [&entries](XdNode*) { return ++entries, 0; }};
+  std::string err;
+  XdPtr doc(xml_get_entries(src.fn(), {}, "", take, limits, err));
+  EXPECT_EQ(nullptr, doc);
+  EXPECT_EQ(std::string::npos, err.find("memory limit")) << err;
+  EXPECT_GT(entries, 100000);
+}
+
 TEST(XmlLimits, EntityDeclarationsAreRefused) {
   const std::string laughs =
       "<!DOCTYPE obj-cmdrsp [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"

@@ -52,6 +52,9 @@ class Latin1 {
     return false;
   }
   void reset() { need_ = 0; }
+  // Whether a sequence is under way; when it is not, an ASCII byte is
+  // itself.
+  bool busy() const { return need_ > 0; }
 
  private:
   uint32_t cp_ = 0;
@@ -107,6 +110,9 @@ struct XmlReadState {
   bool complete = false;
   int depth = 0;  // open elements
   const XmlEntryFn* entry = nullptr;
+  const XmlItemFn* take = nullptr;       // the taker of list entries, or null
+  std::vector<std::string> take_path;    // the names from the top-level element to the list
+  std::size_t entry_held = 0;            // `held` when the entry being read began
   const char* encoding = "UTF-8";
   std::string scratch;
   XmlReadLimits limits;
@@ -121,11 +127,27 @@ struct XmlReadState {
     xd_free_list(root);
   }
 
+  // Empties the pending element for the next one. Field by field, as
+  // this runs for every element: the text buffers are only read up to
+  // their lengths.
   void clear_pending() {
     drop_attrs(p.attrs);
     std::free(p.block);
     if (p.fd >= 0) ::close(p.fd);
-    p = Pending();
+    p.name[0] = '\0';
+    p.namelen = 0;
+    p.value[0] = '\0';
+    p.valuelen = 0;
+    p.overflow_ws = 0;
+    p.attrs = p.last_attr = nullptr;
+    p.file = p.data = p.b64 = false;
+    p.fd = -1;
+    p.source.clear();
+    p.path.clear();
+    p.block = nullptr;
+    p.cap = p.fill = 0;
+    p.dec = B64Decoder();
+    p.latin1.reset();
     has_pending = false;
   }
 };
@@ -447,6 +469,8 @@ void XMLCALL xml_beg_elem(void* ud, const XML_Char* name, const XML_Char** atts)
     stop(st, "non-ASCII element name");
     return;
   }
+  // Everything held from here to the end of a list entry is the entry's.
+  if (st.take != nullptr && st.depth == static_cast<int>(st.take_path.size()) + 2) st.entry_held = st.held;
   std::memcpy(st.p.name, name, len + 1);
   st.p.namelen = len;
   st.has_pending = true;
@@ -494,8 +518,8 @@ void put_content(XmlReadState& st, const char* bytes, std::size_t n) {
 void append_text(XmlReadState& st, const char* s, int len) {
   Pending& p = st.p;
   for (int i = 0; i < len; ++i) {
-    unsigned char b;
-    if (!p.latin1.put(static_cast<unsigned char>(s[i]), b)) continue;
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if ((b >= 0x80 || p.latin1.busy()) && !p.latin1.put(b, b)) continue;
     if (is_space(b)) {
       if (p.valuelen == 0) continue;
       if (p.valuelen + 1 >= XD_VALUE_MAX) {
@@ -545,6 +569,29 @@ void XMLCALL xml_entity_decl(void* ud, const XML_Char*, int, const XML_Char*, in
   stop(*static_cast<XmlReadState*>(ud), "entity declarations are not accepted");
 }
 
+// Whether the group is an entry of the list the taker wants: the names of
+// its ancestors up to the top-level element are the path.
+bool in_list(const XmlReadState& st, const XdNode* group) {
+  const XdNode* n = group->parent;
+  for (auto it = st.take_path.rbegin(); it != st.take_path.rend(); ++it, n = n->parent) {
+    if (n == nullptr || strcasecmp(n->name(), it->c_str()) != 0) return false;
+  }
+  return n != nullptr && n == st.root;
+}
+
+// Offers a completed entry, the last child of its parent, to the taker and
+// frees it when taken.
+void take_entry(XmlReadState& st, XdNode* group) {
+  if ((*st.take)(group) != 0) return;
+  XdNode* parent = group->parent;
+  (group->prev ? group->prev->next : parent->child) = nullptr;
+  st.last = group->prev;
+  group->prev = nullptr;
+  group->parent = nullptr;
+  st.held = std::min(st.held, st.entry_held);
+  xd_free_list(group);
+}
+
 void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
   auto& st = *static_cast<XmlReadState*>(ud);
   ++st.events;
@@ -557,6 +604,10 @@ void XMLCALL xml_end_elem(void* ud, const XML_Char* name) {
     if (group == st.root) st.complete = true;
     st.parent = group->parent;
     st.last = group;
+    if (st.take != nullptr && st.depth == static_cast<int>(st.take_path.size()) + 1 && in_list(st, group)) {
+      take_entry(st, group);
+      return;
+    }
     if (st.parent != nullptr && st.parent == st.root && st.entry && *st.entry) {
       if ((*st.entry)(st.root->child) == 0) {
         st.held -= std::min(st.held, tree_cost(st.root->child));
@@ -720,17 +771,22 @@ bool run_parser(XmlReadState& st, const XmlReadFn& read, std::string& errbuf) {
 
 }  // namespace
 
-XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
-                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
-  const XmlDirFn given = [&dir] { return dir; };
-  return xml_get_into(read, given, base, entry, limits, errbuf);
-}
+namespace {
 
-XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
-                     const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+XdNode* read_document(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                      const XmlEntryFn& entry, const XmlEntries* entries, const XmlReadLimits& limits,
+                      std::string& errbuf) {
   errbuf.clear();
   XmlReadState st;
   st.limits = limits;
+  if (entries != nullptr && entries->take) {
+    st.take = &entries->take;
+    for (std::string_view path = entries->path; !path.empty();) {
+      const std::size_t dot = path.find('.');
+      st.take_path.emplace_back(path.substr(0, dot));
+      path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+  }
   ReadingScope reading(&st);
   ParserLease parser;
   if (!parser.get()) {
@@ -763,6 +819,24 @@ XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::stri
   XdNode* root = st.root;
   st.root = nullptr;
   return root;
+}
+
+}  // namespace
+
+XdNode* xml_get_limited(const XmlReadFn& read, const std::string& dir, const std::string& base,
+                        const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+  const XmlDirFn given = [&dir] { return dir; };
+  return read_document(read, given, base, entry, nullptr, limits, errbuf);
+}
+
+XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                     const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf) {
+  return read_document(read, dir, base, entry, nullptr, limits, errbuf);
+}
+
+XdNode* xml_get_entries(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                        const XmlEntries& entries, const XmlReadLimits& limits, std::string& errbuf) {
+  return read_document(read, dir, base, XmlEntryFn(), &entries, limits, errbuf);
 }
 
 XdNode* xml_get_cb(const XmlReadFn& read, const std::string& dir, const std::string& base,

@@ -26,6 +26,21 @@ using XmlReadFn = std::function<long(std::span<char> buf, std::string& err)>;
 // children read so far; any other value keeps them.
 using XmlEntryFn = std::function<int(XdNode* first)>;
 
+// Called with each completed entry of a list inside the document: a group
+// whose parent is reached from the top-level element by the path of
+// XmlEntries. Returning 0 takes the entry: the reader unlinks and frees it,
+// and it no longer counts against the memory limit. Any other value leaves it
+// in the tree.
+using XmlItemFn = std::function<int(XdNode* entry)>;
+
+// Where the entries handed on while reading lie, and who takes them.
+struct XmlEntries {
+  // Dotted element names below the top-level element ("objptr.obj-list"),
+  // compared without regard to case.
+  std::string_view path;
+  XmlItemFn take;
+};
+
 // The size of one read.
 constexpr std::size_t XML_READ_SIZE = 1024;
 // The largest data block a document may announce ("content-length").
@@ -76,6 +91,10 @@ using XmlDirFn = std::function<std::string()>;
 // xml_get_limited with the directory asked for on the first file.
 XdNode* xml_get_into(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
                      const XmlEntryFn& entry, const XmlReadLimits& limits, std::string& errbuf);
+// xml_get_into, handing each completed entry that `entries` describes to its
+// taker as soon as it is read, so that a long list need not be held whole.
+XdNode* xml_get_entries(const XmlReadFn& read, const XmlDirFn& dir, const std::string& base,
+                        const XmlEntries& entries, const XmlReadLimits& limits, std::string& errbuf);
 
 // A source reading from a block of memory in pieces; for tests and tools.
 XmlReadFn xml_memory_source(std::string_view text);

@@ -305,6 +305,41 @@ TEST_F(XmlRead, EntryCallbackFreesProcessedEntries) {
   EXPECT_EQ(nullptr, back->child);
 }
 
+// Entries of the list at the path are handed on as they complete; what the
+// taker leaves, and everything elsewhere, stays in the tree in its order.
+TEST_F(XmlRead, ListEntriesAreTakenAtTheirPath) {
+  const std::string doc =
+      "<r><n>3</n><p><L><e><a>1</a></e><e><a>2</a></e><x/><e><a>3</a></e></L></p>"
+      "<q><L><e><a>4</a></e></L></q></r>";
+  std::vector<std::string> seen;
+  XmlEntries entries{"P.l", [&](XdNode* e) {
+                       EXPECT_EQ(nullptr, e->next);
+                       seen.push_back(e->child->value());
+                       return seen.back() == "2" ? 1 : 0;
+                     }};
+  std::string err;
+  XdPtr back(xml_get_entries(xml_memory_source(doc), {}, "", entries, XmlReadLimits{}, err));
+  ASSERT_TRUE(back) << err;
+  EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), seen);
+  XdNode* list = xd_find_patt(back.get(), "p.L");
+  ASSERT_NE(nullptr, list);
+  ASSERT_NE(nullptr, list->child);
+  EXPECT_STREQ("2", list->child->child->value());
+  ASSERT_NE(nullptr, list->child->next);
+  EXPECT_STREQ("x", list->child->next->name());
+  EXPECT_EQ(nullptr, list->child->next->next);
+  EXPECT_STREQ("4", xd_find_patt(back.get(), "q.L.e.a")->value());
+  // A document that breaks off fails as it always does, whatever was taken.
+  const std::string half = doc.substr(0, doc.size() / 2);
+  std::string whole_err;
+  EXPECT_EQ(nullptr, xml_get(xml_memory_source(half), "", "", whole_err));
+  seen.clear();
+  EXPECT_EQ(nullptr, xml_get_entries(xml_memory_source(half), {}, "", entries, XmlReadLimits{}, err));
+  EXPECT_EQ(whole_err, err);
+  EXPECT_EQ("line 1: col 51: unclosed token", err);
+  EXPECT_EQ((std::vector<std::string>{"1", "2"}), seen);
+}
+
 TEST_F(XmlRead, EncodingAndIgnoredElements) {
   std::string err;
   XdPtr back = read_text(

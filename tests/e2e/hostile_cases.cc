@@ -111,6 +111,33 @@ std::string case_name(const ::testing::TestParamInfo<HostileCase>& row) { return
 
 INSTANTIATE_TEST_SUITE_P(hostile, Hostile, ::testing::ValuesIn(kCases), case_name);
 
+// A listing whose response breaks off prints nothing of it: the entries
+// that arrived before the break are held back, and the command fails with
+// the reader's message.
+TEST(HostileListing, ABrokenOffListPrintsNothing) {
+  const struct {
+    std::string faults;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"ok\ntruncate\n", {"device", "-l"}},
+      {"ok\ntruncate\n", {"device", "-l", "-F", "json"}},
+      {"ok\ngarbage\n", {"device", "-l", "-F", "csv"}},
+      {"truncate\n", {"list"}},
+      {"ok\ntruncate\n", {"list"}},
+  };
+  for (const auto& c : cases) {
+    SimHarness sim;
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(sim.start({.faults = c.faults}));
+    const RunResult r = sim.run(c.args);
+    EXPECT_EQ("", r.out) << c.faults << c.args[0];
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("tqxadmin: (line [0-9]+: col [0-9]+: .*|Empty input stream)\n")))
+        << r.err;
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(0, sim.stop());
+  }
+}
+
 // A connection that is never completed (the server's queue is full and it
 // drops the client's SYN, as a host that does not answer would): the client
 // gives up at its time-out instead of waiting minutes for the kernel.
