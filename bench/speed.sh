@@ -67,26 +67,7 @@ truecmd=$(command -v true)
 [[ $truecmd == /* ]] || truecmd=/bin/true
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tqx-speed-XXXXXX")
-server_pid=
-# stop_pid PID: SIGTERM, a short wait, SIGKILL.
-stop_pid() {
-  local pid=$1
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.2
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
-cleanup() {
-  stop_pid "$server_pid"
-  rm -rf "$root"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+source "$repo/bench/bench_lib.sh"
 
 # The controlled environment of every program run: nothing of the caller's.
 # The runner starts under it, so that the timed processes inherit it without
@@ -95,28 +76,7 @@ mkdir -p "$root/home" "$root/zemhome" "$root/temp"
 run_env=(env -i PATH=/usr/bin:/bin TZ=UTC HOME="$root/home" ZEMHOME="$root/zemhome"
          ZEMTEMP="$root/temp")
 
-# start_server CMD...: starts CMD, which names its port on its first line
-# "listening on 127.0.0.1:PORT"; sets port.
-start_server() {
-  stop_server
-  "$@" >"$root/server.out" 2>"$root/server.err" &
-  server_pid=$!
-  port=
-  for _ in $(seq 1 600); do
-    if [[ -s $root/server.out ]]; then
-      port=$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$root/server.out")
-      break
-    fi
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [[ -n $port ]] || { echo "$1 did not start:" >&2; cat "$root/server.err" >&2; exit 1; }
-}
 
-stop_server() {
-  stop_pid "$server_pid"
-  server_pid=
-}
 
 # serve DIR CMD...: serves the installation DIR with tqxsim, recording the
 # exchanges in DIR.rec, and runs each CMD (a command line of tqxadmin, in one
