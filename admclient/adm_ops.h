@@ -280,6 +280,10 @@ TqxPtr Adm_User_DID(TqxObj* context, const char* text, std::string& errbuf);
 TqxPtr Adm_User_Get(TqxObj* context, const char* user, std::string& errbuf);
 TqxPtr Adm_User_List(TqxObj* context, const char* name, int32_t flag, int32_t number,
                      std::string& errbuf);
+// The same, each user handed to `each` as it arrives (adm_list_each): 0, or
+// -1 with the message.
+int Adm_User_List_Each(TqxObj* context, const char* name, int32_t flag, int32_t number,
+                       const AdmEntryFn& each, std::string& errbuf);
 // yes/no: 1 when the caller is an administrator.
 int32_t Adm_User_Admin(TqxObj* context, std::string& errbuf);
 TqxPtr Adm_User_Get_Profile(TqxObj* context, const char* user, std::string& errbuf);

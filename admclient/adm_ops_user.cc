@@ -42,6 +42,13 @@ TqxPtr Adm_User_List(TqxObj* context, const char* name, int32_t flag, int32_t nu
   return adm_list(context, std::move(req), ADM_USRLIST, errbuf);
 }
 
+int Adm_User_List_Each(TqxObj* context, const char* name, int32_t flag, int32_t number,
+                       const AdmEntryFn& each, std::string& errbuf) {
+  AdmRequest req(errbuf);
+  req.text("argchr1", name).flag("argbool", flag).word("argword", number);
+  return adm_list_each(context, std::move(req), ADM_USRLIST, each, errbuf);
+}
+
 int32_t Adm_User_Admin(TqxObj* context, std::string& errbuf) {
   return adm_yesno(context, nullptr, ADM_USRADMIN, errbuf);
 }

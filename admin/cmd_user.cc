@@ -6,12 +6,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
 #include "admclient/adm_ops.h"
 #include "admin/handlers.h"
+#include "admin/list_out.h"
 #include "common/cm_text.h"
 #include "common/flddsp.h"
 #include "object/enum_values.h"
@@ -183,16 +186,35 @@ int add_dir_entry(const AdmSession& s, TqxPtr& fields) {
   return 0;
 }
 
-// One user in dump mode; in_list: an entry of an open XML list or JSON array.
-void dump_user(UserRun& r, const TqxObj* user, bool in_list) {
+// The start and end tag lines of the XML list that wraps several users.
+constexpr std::string_view kXmlListBeg = "<obj-list>\n";
+constexpr std::string_view kXmlListEnd = "</obj-list>\n";
+
+// One user's element group as an entry of the open XML list.
+void xml_list_entry(CmFldSink out, const XdNode* group) {
+  const XmlWriteFn write = [out](std::span<const char> bytes, std::string&) {
+    out.write(std::string_view(bytes.data(), bytes.size()));
+    return 0;
+  };
+  std::string err;
+  XmlWriteState st;
+  st.write = &write;
+  st.errbuf = &err;
+  st.depth = 1;
+  if (xml_save_list(st, group) == 0) st.flush();
+}
+
+// One user in dump mode, written to out; in_list: an entry of an open XML
+// list or JSON array (a user on its own in XML goes to standard output).
+void dump_user(UserRun& r, CmFldSink out, const TqxObj* user, bool in_list) {
   const UserSettings& u = r.u;
   std::string err;
-  if (u.dump == UserDump::json) return cm_flddsp_output(stdout, &r.json, user);
+  if (u.dump == UserDump::json) return cm_flddsp_output(out, &r.json, user);
   if (u.dump == UserDump::xml) {
     XdPtr group(xml_obj_to_flds(user, r.display.get(), nullptr, &err));
     if (!group) return;
     if (in_list) {
-      xml_save_ent(stdout, group.get(), err);
+      xml_list_entry(out, group.get());
     } else {
       std::fflush(stdout);
       xml_save("-", group.get(), false, err);
@@ -207,7 +229,7 @@ void dump_user(UserRun& r, const TqxObj* user, bool in_list) {
     default: cm_fld_obj_to_str(line, user, r.display.get(), u.delim, u.quoting); break;
   }
   line += '\n';
-  adm_print(line);
+  out.write(line);
 }
 
 // Shows one user: 0, or 1 when the server has none.
@@ -220,39 +242,44 @@ int show_user(UserRun& r, const char* id, bool in_list) {
     return 1;
   }
   if (r.u.dump != UserDump::none) {
-    dump_user(r, user.get(), in_list);
+    dump_user(r, stdout, user.get(), in_list);
   } else {
     adm_print(tag_show_user(r.tags, r.display.get(), user.get()));
   }
   return 0;
 }
 
+// The listing of all users, each printed as it arrives. An empty list comes
+// without a message and prints as one; a failed request always has one.
 int list_users(UserRun& r) {
-  std::string err;
-  TqxPtr users = Adm_User_List(r.s.ctx, nullptr, 1, 0, err);
-  // An empty list comes without a message; a failed request always has one.
-  if (users == nullptr && !err.empty()) return r.s.fail(err);
   const bool xml = r.u.dump == UserDump::xml;
-  if (xml) xml_save_beg(stdout, "obj-list", err);
-  cm_flddsp_list_beg(stdout, &r.json);
-  for (const TqxObj* user : TqxItems(users.get())) {
+  AdmListOut out;
+  if (xml) out.sink().write(kXmlListBeg);
+  cm_flddsp_list_beg(out.sink(), &r.json);
+  const auto each = [&](const TqxObj* user) {
     if (r.u.dump != UserDump::none) {
-      dump_user(r, user, true);
+      dump_user(r, out.sink(), user, true);
     } else {
-      adm_print(tag_list_user(user, !r.headed));
+      out.sink().write(tag_list_user(user, !r.headed));
       r.headed = true;
     }
+    out.pass();
+  };
+  std::string err;
+  if (Adm_User_List_Each(r.s.ctx, nullptr, 1, 0, each, err) != 0) {
+    out.fail();
+    return r.s.fail(err);
   }
-  cm_flddsp_list_end(stdout, &r.json);
-  if (xml) xml_save_end(stdout, "obj-list", err);
+  cm_flddsp_list_end(out.sink(), &r.json);
+  if (xml) out.sink().write(kXmlListEnd);
+  out.finish();
   return 0;
 }
 
 // Shows the user named by each line of standard input.
 int show_stdin_users(UserRun& r) {
-  std::string err;
   const bool xml = r.u.dump == UserDump::xml;
-  if (xml) xml_save_beg(stdout, "obj-list", err);
+  if (xml) adm_print(kXmlListBeg);
   cm_flddsp_list_beg(stdout, &r.json);
   int rc = 0;
   std::string id;
@@ -267,7 +294,7 @@ int show_stdin_users(UserRun& r) {
     }
   }
   cm_flddsp_list_end(stdout, &r.json);
-  if (xml) xml_save_end(stdout, "obj-list", err);
+  if (xml) adm_print(kXmlListEnd);
   return rc;
 }
 

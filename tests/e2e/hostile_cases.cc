@@ -124,6 +124,9 @@ TEST(HostileListing, ABrokenOffListPrintsNothing) {
       {"ok\ngarbage\n", {"device", "-l", "-F", "csv"}},
       {"truncate\n", {"list"}},
       {"ok\ntruncate\n", {"list"}},
+      {"ok\ntruncate\n", {"user", "-l"}},
+      {"ok\ntruncate\n", {"user", "-l", "-F", "xml", "-f", "cli,usr"}},
+      {"ok\ntruncate\n", {"list-user", "-F", "json"}},
   };
   for (const auto& c : cases) {
     SimHarness sim;
