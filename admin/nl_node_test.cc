@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "admin/tz_test_util.h"
+#include "util/tz_test_util.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #                         START_WAIT tenths of a second (default 600); sets
 #                         port and server_pid; stops a server started before
 #   stop_server           stops it (SIGTERM, a short wait, SIGKILL)
+#   timed NAME CMD...     `runs` runs of CMD, their median and peak memory
 
 server_pid=
 
@@ -50,4 +51,28 @@ start_server() {
     sleep 0.1
   done
   [[ -n $port ]] || { echo "$1 did not start:" >&2; cat "$root/server.err" >&2; exit 1; }
+}
+
+# timed NAME CMD...: RUNS runs of CMD (standard output to a file); records the
+# median wall time in seconds and the largest peak RSS in KiB.
+declare -A wall rss
+timed() {
+  local name=$1
+  shift
+  local times=() peak=0 i t0 t1 kb
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    if ! /usr/bin/time -f '%M' -o "$root/rss" "$@" >"$root/$name.out" 2>"$root/$name.err"; then
+      echo "$name failed:" >&2
+      cat "$root/$name.err" >&2
+      exit 1
+    fi
+    t1=$(date +%s%N)
+    times+=("$(( (t1 - t0) / 1000 ))")
+    kb=$(tail -n 1 "$root/rss")
+    ((kb > peak)) && peak=$kb
+  done
+  wall[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1e6 }')
+  rss[$name]=$peak
+  printf '%-22s median %8.4f s   max RSS %8d KiB\n' "$name" "${wall[$name]}" "$peak"
 }

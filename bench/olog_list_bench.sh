@@ -75,29 +75,6 @@ admin=("${run_env[@]}" "$tqxadmin" -H "127.0.0.1:$port")
 "${admin[@]}" dbs olog-list >"$root/warm.out"
 cmp -s "$root/warm.out" "$root/sim.out" || { echo "the replayed listing differs from the served one" >&2; exit 1; }
 
-# timed NAME CMD...: RUNS runs of CMD (standard output to a file); records the
-# median wall time in seconds and the largest peak RSS in KiB.
-declare -A wall rss
-timed() {
-  local name=$1
-  shift
-  local times=() peak=0 i t0 t1 kb
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    if ! /usr/bin/time -f '%M' -o "$root/rss" "$@" >"$root/$name.out" 2>"$root/$name.err"; then
-      echo "$name failed:" >&2
-      cat "$root/$name.err" >&2
-      exit 1
-    fi
-    t1=$(date +%s%N)
-    times+=("$(( (t1 - t0) / 1000 ))")
-    kb=$(tail -n 1 "$root/rss")
-    ((kb > peak)) && peak=$kb
-  done
-  wall[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1e6 }')
-  rss[$name]=$peak
-  printf '%-22s median %8.4f s   max RSS %8d KiB\n' "$name" "${wall[$name]}" "$peak"
-}
 
 echo "== $runs runs each"
 timed olog-list "${admin[@]}" dbs olog-list

@@ -1,4 +1,5 @@
 #include "util/kut_time.h"
+#include "util/tz_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,6 @@
 #include <string>
 
 namespace {
-
-// Sets TZ for one test and puts the old value back.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~ScopedTz() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 // Central European time with its summer time, written out so that no zone
 // database is needed.

@@ -1,4 +1,4 @@
-// Tests of the views that print local times: TZ set for one test, the old
+// Tests that read or print local times: TZ set for one test, the old
 // value put back afterwards.
 #pragma once
 
